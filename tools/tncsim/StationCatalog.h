@@ -1,0 +1,36 @@
+#pragma once
+
+#include "tncsim/Station.h"
+
+#include <QByteArrayList>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace krx::tncsim {
+
+// Makes stations from descriptions "KIND:CALL" or "KIND:CALL:ARGUMENT", as the command line
+// names them. New kinds of station are added with add().
+class StationCatalog {
+public:
+    // Nothing when the argument does not suit the kind.
+    using Maker =
+        std::function<std::unique_ptr<Station>(const QByteArray &call, const QByteArray &argument)>;
+
+    // echo, node, busy, unreachable, caller (ARGUMENT: seconds before it calls the TNC).
+    static StationCatalog standard();
+    // A small world to try the program in: an echo station, a node, a busy and an
+    // unreachable station, and a station that calls after half a minute.
+    static QByteArrayList demoSet();
+
+    void add(const QByteArray &kind, Maker maker);
+    QByteArrayList kinds() const;
+    // Nothing, and the reason in error, when the description is not usable.
+    std::unique_ptr<Station> create(const QByteArray &description, QString *error) const;
+
+private:
+    std::map<QByteArray, Maker> makers_;
+};
+
+} // namespace krx::tncsim
