@@ -14,6 +14,55 @@ function(krx_engine_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_LIBS} PRIVATE krx_warnings krx_strict_strings)
+    set_property(GLOBAL APPEND PROPERTY KRX_ENGINE_TARGETS ${name})
+endfunction()
+
+# The Qt modules an engine target must not reach, directly or through another target.
+set(KRX_WINDOW_MODULES Qt6::Widgets Qt6::Gui Qt6::Multimedia Qt6::PrintSupport)
+
+# Collects into `out` every target and library that `target` links, followed through the
+# targets of this project (the Qt modules' own dependencies are not followed).
+function(krx_linked_closure target out)
+    set(seen "")
+    set(pending ${target})
+    while(pending)
+        list(POP_FRONT pending current)
+        if(current IN_LIST seen OR NOT TARGET ${current})
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        if(current MATCHES "^Qt6::")
+            continue()
+        endif()
+        get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+        get_target_property(type ${current} TYPE)
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(private ${current} LINK_LIBRARIES)
+            list(APPEND links ${private})
+        endif()
+        foreach(item IN LISTS links)
+            # $<LINK_ONLY:a> and $<LINK_LIBRARY:FEATURE,a,b> name targets too.
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+            string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.*)>$" "\\1" item "${item}")
+            string(REPLACE "," ";" item "${item}")
+            list(APPEND pending ${item})
+        endforeach()
+    endwhile()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when an engine target reaches a window module.
+function(krx_check_engine_links)
+    get_property(engines GLOBAL PROPERTY KRX_ENGINE_TARGETS)
+    foreach(engine IN LISTS engines)
+        krx_linked_closure(${engine} linked)
+        foreach(module IN LISTS KRX_WINDOW_MODULES)
+            if(module IN_LIST linked)
+                message(FATAL_ERROR "Engine target ${engine} links ${module}: engines never "
+                                    "link window modules (move the code to a ui target)")
+            endif()
+        endforeach()
+    endforeach()
 endfunction()
 
 # krx_add_test(name SOURCES ... LIBS ... [GUI]): a QtTest executable registered with CTest.

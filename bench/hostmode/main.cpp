@@ -4,13 +4,13 @@
 
 #include "FakeSeams.h"
 #include "TempProgramDir.h"
-#include "core/HostModeControl.h"
-#include "core/Kernel.h"
-#include "core/SystemClock.h"
+#include "core/Engine.h"
+#include "foundation/SystemClock.h"
+#include "hostmode/HostModeControl.h"
 #include "tncsim/Tnc.h"
-#include "transport/Tcomm_port.h"
 #include "transport/Twa8ded.h"
-#include "transport/tporttisocket.h"
+#include "transport/serial/Tcomm_port.h"
+#include "transport/socket/tporttisocket.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -112,17 +112,17 @@ Figures overTcp(quint16 port, long cycles) {
 }
 
 // The whole program engine, polling 10 idle channels through the transport the factory makes.
-void idlePolling(const char *what, const Kernel::TransportFactory &factory, int seconds) {
+void idlePolling(const char *what, const Engine::TransportFactory &factory, int seconds) {
     test::TempProgramDir home;
     home.write("KRX.INI", "[portti asetus]\r\nEMU=6\r\n[krx asetus]\r\noma kutsu=QQ1ZZZ\r\n"
                           "kanavien maara=10\r\npoissa aika=0\r\nlista aika=0\r\nmessu aika=0\r\n"
                           "[laatikko]\r\noma BBS=QQ2BBS\r\n[TNC INIT]\r\nx0=MUISC\r\n");
-    Kernel kernel(ProgramDirectory(home.path()), QStringLiteral("krx"),
+    Engine engine(ProgramDirectory(home.path()), QStringLiteral("krx"),
                   Services{systemClock, prompter, sound, shell});
-    kernel.setTransportFactory(factory);
-    kernel.start();
-    kernel.startHostMode();
-    HostModeControl &hostMode = kernel.hostMode();
+    engine.setTransportFactory(factory);
+    engine.start();
+    engine.startHostMode();
+    HostModeControl &hostMode = engine.hostMode();
     QElapsedTimer waited;
     waited.start();
     while ((hostMode.isInitialising() || !hostMode.lineWatchdog().isActive()) &&

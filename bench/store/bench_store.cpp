@@ -3,11 +3,11 @@
 // long the lists window takes to show the biggest list and how long its event loop stalls
 // meanwhile.
 
-#include "core/IniFile.h"
-#include "core/OemConversion.h"
-#include "core/Prompter.h"
-#include "core/SystemClock.h"
-#include "core/ui/WindowMessageEvent.h"
+#include "foundation/IniFile.h"
+#include "foundation/OemConversion.h"
+#include "foundation/Prompter.h"
+#include "foundation/SystemClock.h"
+#include "foundation/WindowMessageEvent.h"
 #include "store/DateConversion.h"
 #include "store/ListFile.h"
 #include "store/MessageStore.h"

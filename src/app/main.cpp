@@ -1,10 +1,10 @@
-#include "core/Kernel.h"
-#include "core/SingleInstance.h"
-#include "core/SystemClock.h"
-#include "core/platform/QtSoundPlayer.h"
-#include "core/ui/DesktopShell.h"
-#include "core/ui/QtPrompter.h"
-#include "core/ui/Tkernel_form.h"
+#include "app/Tkernel_form.h"
+#include "core/Engine.h"
+#include "foundation/SingleInstance.h"
+#include "foundation/SystemClock.h"
+#include "foundation/platform/DesktopShell.h"
+#include "foundation/platform/QtSoundPlayer.h"
+#include "widgets/QtPrompter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -44,10 +44,10 @@ int main(int argc, char *argv[]) {
     QtPrompter prompter;
     QtSoundPlayer sound;
     DesktopShell shell;
-    Kernel kernel(ProgramDirectory(programDirectory),
+    Engine engine(ProgramDirectory(programDirectory),
                   QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
                   Services{clock, prompter, sound, shell});
-    Tkernel_form window(kernel);
+    Tkernel_form window(engine);
     prompter.setParentWindow(&window);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
         window.showNormal();

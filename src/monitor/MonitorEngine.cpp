@@ -1,9 +1,10 @@
 #include "monitor/MonitorEngine.h"
 
-#include "core/Kernel.h"
-#include "core/Prompter.h"
-#include "core/SendOperations.h"
-#include "core/SoundPlayer.h"
+#include "foundation/OemConversion.h"
+#include "foundation/ProgramDirectory.h"
+#include "foundation/Prompter.h"
+#include "foundation/SoundPlayer.h"
+#include "hostmode/SendOperations.h"
 #include "monitor/MonitorHeader.h"
 #include "monitor/MonitorTexts.h"
 #include "monitor/NetRomNodesDecoder.h"
@@ -39,10 +40,11 @@ int numberOrMinusOne(const QByteArray &text) {
 
 } // namespace
 
-MonitorEngine::MonitorEngine(Kernel &kernel, SendOperations &send) : kernel_(kernel), send_(send) {}
+MonitorEngine::MonitorEngine(RunContext context, SendOperations &send)
+    : context_(context), send_(send) {}
 
 Language MonitorEngine::language() const {
-    return kernel_.language();
+    return context_.language();
 }
 
 void MonitorEngine::ShowMonitorText(const QByteArray &text, int code) {
@@ -51,7 +53,7 @@ void MonitorEngine::ShowMonitorText(const QByteArray &text, int code) {
     const std::optional<MonitorStyle> style = styleOfCode(code);
     if (!style)
         return;
-    const QByteArray shown = withLineEnds(kernel_.oem().receivedToAnsi(text));
+    const QByteArray shown = withLineEnds(context_.oem.receivedToAnsi(text));
     pane_.append(shown, *style);
     logText(shown);
 }
@@ -87,14 +89,14 @@ void MonitorEngine::followLinkStatus(const QByteArray &text) {
             continue;
         linkState_ = linkText.state;
         if (linkState_ == LinkState::ConnectRequest)
-            kernel_.services().sound.play(
-                kernel_.directory().resolve(QString::fromLatin1(connectSound)));
+            context_.services.sound.play(
+                context_.directory.resolve(QString::fromLatin1(connectSound)));
         return;
     }
 }
 
 void MonitorEngine::noteHeader(const QByteArray &header) {
-    const QByteArray bbs = kernel_.settings().homeBbs.toUpper();
+    const QByteArray bbs = context_.settings.homeBbs.toUpper();
     headerFollows_ = unproto_.captureOn && unproto_.captureOn() &&
                      MonitorHeader::isMailboxBroadcast(header, bbs);
     nodesFollow_ = MonitorHeader::isNodesBroadcast(header);
@@ -132,7 +134,7 @@ void MonitorEngine::captureHeaderLines(const QByteArray &contents) {
 }
 
 int MonitorEngine::ShowMonitorStatus(const QByteArray &text) {
-    emit statusTextChanged(monitor_texts::statusPrefix + text);
+    emit statusTextChanged(monitortexts::statusPrefix + text);
     const QList<QByteArray> numbers = text.simplified().split(' ');
     statusNumbers_ = {numberOrMinusOne(numbers.value(0)), numberOrMinusOne(numbers.value(1))};
     return statusNumbers_.monitorFrames > fastReadThreshold_ ? statusNumbers_.monitorFrames : 0;
@@ -157,13 +159,13 @@ void MonitorEngine::toggleLog() {
         closeLog();
         return;
     }
-    const std::optional<QString> path = kernel_.services().prompter.saveFileName(
-        QString(), kernel_.directory().resolve(QString::fromLatin1(logFolder)), QString());
+    const std::optional<QString> path = context_.services.prompter.saveFileName(
+        QString(), context_.directory.resolve(QString::fromLatin1(logFolder)), QString());
     if (!path)
         return;
     if (!log_.open(*path)) {
-        kernel_.services().prompter.message(QString(), failureText(monitor_texts::logOpenFailed),
-                                            MessageIcon::Error, MessageButtons::Ok);
+        context_.services.prompter.message(QString(), failureText(monitortexts::logOpenFailed),
+                                           MessageIcon::Error, MessageButtons::Ok);
         return;
     }
     emit loggingChanged(true);
@@ -180,9 +182,9 @@ void MonitorEngine::logText(const QByteArray &text) {
     if (!log_.isOpen() || log_.write(text))
         return;
     // Closed before the box shows, so that texts arriving meanwhile do not report again.
-    const QString report = failureText(monitor_texts::logWriteFailed);
+    const QString report = failureText(monitortexts::logWriteFailed);
     closeLog();
-    kernel_.services().prompter.message(QString(), report, MessageIcon::Error, MessageButtons::Ok);
+    context_.services.prompter.message(QString(), report, MessageIcon::Error, MessageButtons::Ok);
 }
 
 QString MonitorEngine::failureText(const BiText &text) const {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/ChannelStates.h"
-#include "core/Language.h"
-#include "core/ResponseEndpoints.h"
+#include "foundation/Language.h"
+#include "foundation/RunContext.h"
+#include "hostmode/ChannelStates.h"
+#include "hostmode/ResponseEndpoints.h"
 #include "monitor/MonitorLog.h"
 #include "monitor/MonitorPane.h"
 #include "monitor/UnprotoHooks.h"
@@ -11,7 +12,6 @@
 
 namespace krx {
 
-class Kernel;
 class SendOperations;
 
 // The monitor window's engine: the terminal of host-mode channel 0. It shows what the TNC
@@ -31,7 +31,7 @@ public:
         int monitorFrames = -1;
     };
 
-    MonitorEngine(Kernel &kernel, SendOperations &send);
+    MonitorEngine(RunContext context, SendOperations &send);
 
     void ShowMonitorText(const QByteArray &text, int code) override;
     void CaptureMonitor(const HostResponse &response) override;
@@ -79,7 +79,7 @@ private:
     void logText(const QByteArray &text);
     QString failureText(const BiText &text) const;
 
-    Kernel &kernel_;
+    RunContext context_;
     SendOperations &send_;
     MonitorPane pane_;
     MonitorLog log_;

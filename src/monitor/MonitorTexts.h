@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Language.h"
+#include "foundation/Language.h"
 
 // The texts of the monitor window in both languages.
-namespace krx::monitor_texts {
+namespace krx::monitortexts {
 
 inline constexpr BiText initialCaption{"Laita TNC päälle ennen ohjelman käynnistystä",
                                        "Turn on TNC before starting program"};
@@ -34,4 +34,4 @@ inline constexpr BiText logWriteFailed{
     "Monitorin lokitiedostoon ei voitu kirjoittaa, loki suljettiin:\n%1\n%2",
     "The monitor log file could not be written and was closed:\n%1\n%2"};
 
-} // namespace krx::monitor_texts
+} // namespace krx::monitortexts

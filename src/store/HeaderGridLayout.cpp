@@ -1,7 +1,7 @@
 #include "store/HeaderGridLayout.h"
 
-#include "core/CodePage.h"
-#include "core/IniFile.h"
+#include "foundation/CodePage.h"
+#include "foundation/IniFile.h"
 #include "store/DateConversion.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Language.h"
-#include "core/ProgramDirectory.h"
+#include "foundation/Language.h"
+#include "foundation/ProgramDirectory.h"
 #include "store/ListCounters.h"
 #include "store/ListDefinitions.h"
 

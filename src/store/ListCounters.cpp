@@ -1,6 +1,6 @@
 #include "store/ListCounters.h"
 
-#include "core/CodePage.h"
+#include "foundation/CodePage.h"
 #include "store/StoreTexts.h"
 
 #include <algorithm>
@@ -83,11 +83,11 @@ QString listLine(const QByteArray &name, const ListCounters *counters) {
 }
 
 QString totalsLine(Language language, const ListCounters &totals) {
-    return countersLine(texts::totalLabel.in(language), totals);
+    return countersLine(storetexts::totalLabel.in(language), totals);
 }
 
 QString columnHeaderLine(Language language) {
-    QString line = texts::groupLabel.in(language);
+    QString line = storetexts::groupLabel.in(language);
     if (language == Language::English)
         place(line, int(CounterColumn::Total), QStringLiteral("MSG"));
     static constexpr std::pair<CounterColumn, char> letters[] = {

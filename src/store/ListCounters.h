@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Language.h"
+#include "foundation/Language.h"
 #include "store/HeaderRecord.h"
 
 #include <QString>

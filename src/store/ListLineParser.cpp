@@ -1,6 +1,6 @@
 #include "store/ListLineParser.h"
 
-#include "core/IniFile.h"
+#include "foundation/IniFile.h"
 #include "store/BbsDate.h"
 #include "store/DateConversion.h"
 

@@ -49,7 +49,7 @@ ListMaintenance::ListMaintenance(const ProgramDirectory &directory, ListCatalog 
 bool ListMaintenance::RepairList(int listIndex) {
     const QString path = catalog_.listPath(listIndex);
     if (!QFile::exists(path)) {
-        reporter_.showPath({texts::repairFileMissing, texts::repairFileMissingEnd}, path);
+        reporter_.showPath({storetexts::repairFileMissing, storetexts::repairFileMissingEnd}, path);
         return false;
     }
     const qint32 seenMark = catalog_.list(listIndex).seenMark;
@@ -67,13 +67,14 @@ bool ListMaintenance::RepairList(int listIndex) {
             return true;
         });
     if (!rewritten.ok()) {
-        reporter_.report(rewritten.error(), texts::repairWriteFailed);
+        reporter_.report(rewritten.error(), storetexts::repairWriteFailed);
         return false;
     }
     catalog_.setCounted(listIndex, counters);
     if (dropped > 0)
-        reporter_.show(texts::repairDropped.in(reporter_.language()) + QString::number(dropped) +
-                       texts::repairDroppedEnd.in(reporter_.language()));
+        reporter_.show(storetexts::repairDropped.in(reporter_.language()) +
+                       QString::number(dropped) +
+                       storetexts::repairDroppedEnd.in(reporter_.language()));
     return true;
 }
 
@@ -92,7 +93,7 @@ bool ListMaintenance::PurgeLists(const std::vector<ListDefinition> &lists, const
 bool ListMaintenance::purgeList(const ListDefinition &list, qint64 today) {
     const QString path = directory_.resolve(systemPath("data\\", list.name, ".lst"));
     if (!QFile::exists(path)) {
-        reporter_.showPath({texts::purgeFileMissing, texts::fileMissingEnd}, path);
+        reporter_.showPath({storetexts::purgeFileMissing, storetexts::fileMissingEnd}, path);
         return false;
     }
     const std::optional<int> listIndex = catalog_.indexOfFile(list.fileName());
@@ -114,7 +115,7 @@ bool ListMaintenance::purgeList(const ListDefinition &list, qint64 today) {
                     return true;
                 });
     if (!rewritten.ok()) {
-        reporter_.report(rewritten.error(), texts::purgeWriteFailed);
+        reporter_.report(rewritten.error(), storetexts::purgeWriteFailed);
         return false;
     }
     if (listIndex)
@@ -145,7 +146,7 @@ void ListMaintenance::convertOldLists() {
             continue;
         if (content.size() % oldListRecordBytes != 0) {
             reporter_.report(failedFile(path, QStringLiteral("%1 bytes").arg(content.size())),
-                             texts::listNotConverted);
+                             storetexts::listNotConverted);
             continue;
         }
         ListRewriter rewriter(path, catalog_.backupPath(list), blockSize_);

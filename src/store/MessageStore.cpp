@@ -1,7 +1,7 @@
 #include "store/MessageStore.h"
 
-#include "core/IniFile.h"
-#include "core/Settings.h"
+#include "foundation/IniFile.h"
+#include "foundation/Settings.h"
 #include "store/ListFile.h"
 #include "store/MessageFiles.h"
 #include "store/NumberFile.h"
@@ -150,9 +150,9 @@ void MessageStore::AdjustCounterByName(CounterColumn column, int delta,
                                        const QByteArray &listFileName) {
     const std::optional<int> listIndex = catalog_.indexOfFile(listFileName);
     if (!listIndex) {
-        reporter_.show(texts::unknownList.in(settings_.language) +
+        reporter_.show(storetexts::unknownList.in(settings_.language) +
                        QString::fromLatin1(listFileName) +
-                       texts::unknownListEnd.in(settings_.language));
+                       storetexts::unknownListEnd.in(settings_.language));
         return;
     }
     catalog_.adjust(*listIndex, column, delta);
@@ -183,7 +183,7 @@ void MessageStore::writeOwnNumbers(int listIndex) {
     const FileStatus written =
         file.writeVerified({first, catalog_.list(listIndex).seenMark}, numberWriteAttempts);
     if (!written.ok())
-        reporter_.report(written.error(), texts::numberNotSaved);
+        reporter_.report(written.error(), storetexts::numberNotSaved);
 }
 
 void MessageStore::SetNewestNumber(qint32 number) {
@@ -290,7 +290,7 @@ std::optional<SearchHit> MessageStore::SearchHeaders(int listIndex,
     const std::optional<SearchHit> hit =
         krx::SearchHeaders(records, currentIndex, criteria, messages);
     if (!hit) {
-        reporter_.inform(texts::searchNotFound);
+        reporter_.inform(storetexts::searchNotFound);
         return hit;
     }
     const HeaderRecord &record = records[hit->index];

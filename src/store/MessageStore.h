@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Clock.h"
-#include "core/Language.h"
-#include "core/OemConversion.h"
-#include "core/ProgramDirectory.h"
+#include "foundation/Clock.h"
+#include "foundation/Language.h"
+#include "foundation/OemConversion.h"
+#include "foundation/ProgramDirectory.h"
 #include "store/HeaderRecord.h"
 #include "store/HeaderSearch.h"
 #include "store/ListCatalog.h"

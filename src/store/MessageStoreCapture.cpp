@@ -1,6 +1,6 @@
 // Capture of new headers: sorting by the rules, storing, and the BBS listing and unproto lines.
 
-#include "core/IniFile.h"
+#include "foundation/IniFile.h"
 #include "store/HeaderSorter.h"
 #include "store/ListFile.h"
 #include "store/MessageStore.h"
@@ -12,9 +12,9 @@ std::optional<int> MessageStore::capturedTarget(const QByteArray &listFileName) 
     const std::optional<int> listIndex = catalog_.indexOfFile(listFileName);
     if (listIndex && ListFile(catalog_.listPath(*listIndex)).exists())
         return listIndex;
-    reporter_.show(texts::missingRuleList.in(settings_.language) +
+    reporter_.show(storetexts::missingRuleList.in(settings_.language) +
                    QString::fromLatin1(listFileName) +
-                   texts::missingRuleListEnd.in(settings_.language));
+                   storetexts::missingRuleListEnd.in(settings_.language));
     return std::nullopt;
 }
 
@@ -57,7 +57,7 @@ void MessageStore::ParseListLine(const QByteArray &line, bool store) {
     if (!parsed.record)
         return;
     if (parsed.sizeFault)
-        emit captionNotice(texts::sizeFieldFault.in(settings_.language));
+        emit captionNotice(storetexts::sizeFieldFault.in(settings_.language));
     HeaderRecord record = *parsed.record;
     const qint32 number = record.number;
     // A probing listing only moves the newest number: no rule may copy or number anything.
@@ -76,7 +76,7 @@ void MessageStore::ParseListLine(const QByteArray &line, bool store) {
 UnprotoHeader::Outcome MessageStore::CaptureUnprotoHeader(const QByteArray &line, qint32 number) {
     UnprotoHeader header = ParseUnprotoHeader(line, number, services_.clock.now(), services_.oem);
     if (header.outcome == UnprotoHeader::Outcome::SizeError) {
-        reporter_.show(texts::unprotoSizeError);
+        reporter_.show(storetexts::unprotoSizeError);
         return header.outcome;
     }
     if (header.outcome == UnprotoHeader::Outcome::Parsed) {

@@ -7,10 +7,11 @@ namespace krx {
 
 namespace {
 
-const PathWording searchMissing{texts::searchFileMissing, texts::fileMissingEnd};
-const PathWording fetchMissing{texts::fetchFileMissing, texts::fileMissingEndWide};
-const PathWording fetchDoneMissing{texts::fetchDoneFileMissing, texts::fileMissingEndWide};
-const PathWording transmitMissing{texts::transmitFileMissing, texts::fileMissingEnd};
+const PathWording searchMissing{storetexts::searchFileMissing, storetexts::fileMissingEnd};
+const PathWording fetchMissing{storetexts::fetchFileMissing, storetexts::fileMissingEndWide};
+const PathWording fetchDoneMissing{storetexts::fetchDoneFileMissing,
+                                   storetexts::fileMissingEndWide};
+const PathWording transmitMissing{storetexts::transmitFileMissing, storetexts::fileMissingEnd};
 
 } // namespace
 

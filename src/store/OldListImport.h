@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/OemConversion.h"
-#include "core/ProgramDirectory.h"
+#include "foundation/OemConversion.h"
+#include "foundation/ProgramDirectory.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "store/StoreReporter.h"
 
-#include "core/Prompter.h"
+#include "foundation/Prompter.h"
 
 #include <QDir>
 
@@ -28,12 +28,12 @@ void StoreReporter::report(const FileError &error, const PathWording *missing,
 
 void StoreReporter::report(const FileError &error, const BiText &heading) const {
     if (error.kind == FileError::Kind::Corrupt) {
-        showPath({texts::listCorrupted, texts::listCorruptedEnd}, error.path);
+        showPath({storetexts::listCorrupted, storetexts::listCorruptedEnd}, error.path);
         return;
     }
     show(heading.in(language_) + QLatin1Char('\n') +
-         texts::fileErrorDetail.in(language_).arg(QDir::toNativeSeparators(error.path),
-                                                  error.reason));
+         storetexts::fileErrorDetail.in(language_).arg(QDir::toNativeSeparators(error.path),
+                                                       error.reason));
 }
 
 } // namespace krx

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Language.h"
+#include "foundation/Language.h"
 #include "store/StoreError.h"
 #include "store/StoreTexts.h"
 
@@ -31,8 +31,9 @@ public:
     // A missing file in the given wording (when there is one), a corrupt list as corrupted, and
     // any other error under `heading` with the path and the system's reason.
     void report(const FileError &error, const PathWording *missing,
-                const BiText &heading = texts::fileOperationFailed) const;
-    void report(const FileError &error, const BiText &heading = texts::fileOperationFailed) const;
+                const BiText &heading = storetexts::fileOperationFailed) const;
+    void report(const FileError &error,
+                const BiText &heading = storetexts::fileOperationFailed) const;
 
 private:
     Prompter &prompter_;

@@ -53,9 +53,9 @@ bool StoreStartup::loadLists() {
     }
     const ListDefinitions definitions = parseListDefinitions(content.value());
     if (definitions.tabLinesDropped)
-        reporter_.show(texts::epurtTab);
+        reporter_.show(storetexts::epurtTab);
     if (definitions.lists.size() < 2) {
-        reporter_.show(texts::tooFewLists);
+        reporter_.show(storetexts::tooFewLists);
         return false;
     }
     catalog_.setLists(definitions.lists);
@@ -86,7 +86,7 @@ void StoreStartup::restoreFromBackups() {
             reporter_.report(failedFile(path, source.errorString()));
             continue;
         }
-        reporter_.show(texts::listRestored.in(reporter_.language())
+        reporter_.show(storetexts::listRestored.in(reporter_.language())
                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backup)));
     }
 }
@@ -132,7 +132,7 @@ void StoreStartup::checkFormat() {
 }
 
 void StoreStartup::countLists(int blockSize) {
-    const PathWording missing{texts::countFileMissing, texts::fileMissingEnd};
+    const PathWording missing{storetexts::countFileMissing, storetexts::fileMissingEnd};
     for (int list = 0; list < catalog_.count(); ++list) {
         const qint32 seenMark =
             NumberFile(catalog_.numberPath(list)).read().value_or(NumberLine{}).seenMark;
@@ -160,7 +160,7 @@ ReadRules StoreStartup::loadRules() {
     }
     ReadRules rules = parseReadRules(content.value());
     if (rules.tabLinesFound)
-        reporter_.show(texts::readIniTab);
+        reporter_.show(storetexts::readIniTab);
     return rules;
 }
 

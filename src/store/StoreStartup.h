@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ProgramDirectory.h"
+#include "foundation/ProgramDirectory.h"
 #include "store/ReadRules.h"
 
 #include <QByteArray>

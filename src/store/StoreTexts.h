@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/Language.h"
+#include "foundation/Language.h"
 
 // The texts of the message store in both languages. A text ending in a blank is followed by
 // a name, a path or a number where it is shown; %1 and %2 are filled in.
-namespace krx::texts {
+namespace krx::storetexts {
 
 inline constexpr BiText unknownList{"Ei moista listaa ", "List "};
 inline constexpr BiText unknownListEnd{" ole olemassa !!", " does not exists !!"};
@@ -79,4 +79,4 @@ inline constexpr BiText listNotConverted{
     "Listaa ei voitu muuntaa uuteen muotoon, koska sen pituus ei sovi vanhaan muotoon.",
     "The list could not be converted to the new format: its length does not fit the old one."};
 
-} // namespace krx::texts
+} // namespace krx::storetexts

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/OemConversion.h"
+#include "foundation/OemConversion.h"
 #include "store/HeaderRecord.h"
 
 #include <QByteArray>

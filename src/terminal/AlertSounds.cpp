@@ -1,7 +1,7 @@
 #include "terminal/AlertSounds.h"
 
-#include "core/ProgramDirectory.h"
-#include "core/SoundPlayer.h"
+#include "foundation/ProgramDirectory.h"
+#include "foundation/SoundPlayer.h"
 
 namespace krx {
 

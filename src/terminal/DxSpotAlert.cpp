@@ -1,6 +1,7 @@
 #include "terminal/DxSpotAlert.h"
 
-#include "core/Kernel.h"
+#include "foundation/Clock.h"
+#include "foundation/Settings.h"
 #include "terminal/AlertSounds.h"
 
 namespace krx {
@@ -11,26 +12,28 @@ constexpr char bell = '\a';
 
 } // namespace
 
-DxSpotAlert::DxSpotAlert(Kernel &kernel, AlertSounds &sounds) : kernel_(kernel), sounds_(sounds) {
-    // The quiet period ends when the timer fires once.
-    Timer &quiet = kernel_.dxQuietTimer();
-    quiet.onTimeout([&quiet] { quiet.stop(); });
+DxQuietPeriod::DxQuietPeriod(Clock &clock) : timer_(clock.createTimer()) {
+    timer_->onTimeout([this] { timer_->stop(); });
 }
+
+DxQuietPeriod::~DxQuietPeriod() = default;
+
+DxSpotAlert::DxSpotAlert(const Settings &settings, Timer &quietTimer, AlertSounds &sounds)
+    : settings_(settings), quiet_(quietTimer), sounds_(sounds) {}
 
 void DxSpotAlert::CheckDxAlert(const QByteArray &text, bool dxMode) {
     if (!dxMode || !text.contains(bell))
         return;
-    const QByteArray special = kernel_.settings().dxSpecialString.toUpper();
+    const QByteArray special = settings_.dxSpecialString.toUpper();
     if (!special.isEmpty() && text.toUpper().contains(special)) {
         sounds_.PlaySound(QStringLiteral("dxspecial.wav"));
         return;
     }
-    Timer &quiet = kernel_.dxQuietTimer();
-    if (quiet.isActive())
+    if (quiet_.isActive())
         return;
     sounds_.PlaySound(QStringLiteral("dx.wav"));
-    if (quiet.interval() != 0)
-        quiet.start();
+    if (quiet_.interval() != 0)
+        quiet_.start();
 }
 
 } // namespace krx

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ChannelStates.h"
+#include "hostmode/ChannelStates.h"
 #include "transport/HostResponse.h"
 
 #include <array>

@@ -1,8 +1,9 @@
 #include "terminal/QsoChannel.h"
 
-#include "core/CodePage.h"
-#include "core/Kernel.h"
-#include "core/SendOperations.h"
+#include "foundation/Clock.h"
+#include "foundation/CodePage.h"
+#include "foundation/OemConversion.h"
+#include "hostmode/SendOperations.h"
 #include "terminal/TerminalTexts.h"
 
 #include <algorithm>
@@ -34,13 +35,16 @@ QByteArrayList piecesOf(const QByteArray &line, int paclen) {
 
 } // namespace
 
-QsoChannel::QsoChannel(int channel, Kernel &kernel, SendOperations &send, ChannelStates &channels,
-                       QObject *parent)
-    : QObject(parent), channel_(channel), kernel_(kernel), send_(send), channels_(channels),
-      rx_(kernel.settings().scrollBack), meter_(kernel.services().clock, kernel.language()),
-      sounds_(kernel.services().sound, kernel.directory()), dxAlert_(kernel, sounds_),
+QsoChannel::QsoChannel(int channel, ChannelContext context, SendOperations &send,
+                       ChannelStates &channels, QObject *parent)
+    : QObject(parent), channel_(channel), context_(context), send_(send), channels_(channels),
+      rx_(context.run.settings.scrollBack),
+      meter_(context.run.services.clock, context.run.language()),
+      sounds_(context.run.services.sound, context.run.directory),
+      dxAlert_(context.run.settings, context.dxQuietTimer, sounds_),
       // A PACLEN below 1 could never cut a line.
-      paclen_(std::max(kernel.settings().paclen, 1)), tauko_(kernel.services().clock.createTimer()),
+      paclen_(std::max(context.run.settings.paclen, 1)),
+      tauko_(context.run.services.clock.createTimer()),
       statusPanels_{QString(), QString(), QString::fromLatin1(terminaltexts::scrollLockAtStart)} {
     tauko_->onTimeout([this] { send_.SendText(channel_, QByteArray(1, carriageReturn)); });
 }
@@ -56,7 +60,7 @@ void QsoChannel::ShowText(const QByteArray &text, int code) {
         return;
     if (code == ownTextCode && state_.Procedure != 0)
         return;
-    QByteArray shown = code < ownTextCode ? kernel_.oem().receivedToAnsi(text) : text;
+    QByteArray shown = code < ownTextCode ? context_.run.oem.receivedToAnsi(text) : text;
     if (code == linkStatusCode)
         emit captionChanged(ansiToString(shown.chopped(1)));
     if (code < noticeCode && inBinaryPhase())
@@ -112,7 +116,7 @@ void QsoChannel::onConnected() {
     if (!link.connect_initiated_here) {
         // The other station connected to us.
         sounds_.playFirstOf(QStringLiteral("con_aani.wav"), QStringLiteral("connect.wav"));
-        send_.SendText(channel_, kernel_.settings().greeting + carriageReturn);
+        send_.SendText(channel_, context_.run.settings.greeting + carriageReturn);
     }
     link.connect_initiated_here = false;
     emit connectionButtonsDown(true);
@@ -144,7 +148,7 @@ void QsoChannel::endLink(bool endsDxMode) {
     channelState().connect_initiated_here = false;
     if (endsDxMode) {
         state_.dx_mode = false;
-        kernel_.dxQuietTimer().stop();
+        context_.dxQuietTimer.stop();
     }
     emit connectionButtonsDown(false);
     if (rawFiles_)
@@ -180,7 +184,7 @@ void QsoChannel::ShowConnectStatus(const QByteArray &text) {
         setConnected(false);
         return;
     }
-    emit captionChanged(terminaltexts::connectedEarlier.in(kernel_.language())
+    emit captionChanged(terminaltexts::connectedEarlier.in(context_.run.language())
                             .arg(channel_)
                             .arg(ansiToString(answer)));
     emit connectionButtonsDown(true);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/ChannelStates.h"
-#include "core/ResponseEndpoints.h"
+#include "foundation/RunContext.h"
+#include "hostmode/ChannelStates.h"
+#include "hostmode/ResponseEndpoints.h"
 #include "terminal/AlertSounds.h"
 #include "terminal/DxSpotAlert.h"
 #include "terminal/LinkStatusReport.h"
@@ -17,9 +18,15 @@
 
 namespace krx {
 
-class Kernel;
 class SendOperations;
 class Timer;
+
+// What a channel engine reads of the running program: the run's context and the DX quiet
+// period that every channel shares.
+struct ChannelContext {
+    RunContext run;
+    Timer &dxQuietTimer;
+};
 
 // The login the channel answers next: the password for a login challenge, the text that
 // starts a challenge line and the challenge mode.
@@ -59,7 +66,7 @@ public:
     static constexpr int defaultReceivedFramesThreshold = 3;
 
     // `channels` holds this channel's shared state and the set of connected channels.
-    QsoChannel(int channel, Kernel &kernel, SendOperations &send, ChannelStates &channels,
+    QsoChannel(int channel, ChannelContext context, SendOperations &send, ChannelStates &channels,
                QObject *parent = nullptr);
     ~QsoChannel() override;
 
@@ -141,7 +148,7 @@ private:
     bool inBinaryPhase() const;
 
     int channel_;
-    Kernel &kernel_;
+    ChannelContext context_;
     SendOperations &send_;
     ChannelStates &channels_;
     RxLineModel rx_;

@@ -1,6 +1,6 @@
 #include "terminal/TransferMeter.h"
 
-#include "core/Clock.h"
+#include "foundation/Clock.h"
 #include "terminal/TerminalTexts.h"
 
 namespace krx {

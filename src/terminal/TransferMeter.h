@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Language.h"
+#include "foundation/Language.h"
 
 #include <QObject>
 #include <QString>

@@ -36,22 +36,22 @@ constexpr ReplyKind expectedKindOf(PollKind poll) {
 
 // The host_response record: one response of the TNC as the link assembled it.
 struct HostResponse {
-    static constexpr int Incomplete = -3; // length while the response is still arriving
-    static constexpr int Rejected = -1;   // length after a protocol error
-    static constexpr int MaxText = 300;   // longest record text, the appended CR included
+    static constexpr int incomplete = -3; // length while the response is still arriving
+    static constexpr int rejected = -1;   // length after a protocol error
+    static constexpr int maxText = 300;   // longest record text, the appended CR included
 
     int channel = 0; // first byte of the response; 0 after a protocol error
     int code = 0;    // second byte, 0 to 7; 0 after a protocol error
     // Data characters: 0 for code 0, the text length without the appended CR for codes 1 to 5,
-    // L + 1 for codes 6 and 7; Incomplete or Rejected otherwise.
-    int length = Incomplete;
+    // L + 1 for codes 6 and 7; incomplete or rejected otherwise.
+    int length = incomplete;
     ReplyKind kind = ReplyKind::DataPoll;
     // Codes 1 to 5: the text followed by CR (13); codes 6 and 7: the L + 1 data bytes.
     QByteArray text;
 
     bool isComplete() const { return length >= 0; }
     // The bytes broke the protocol: the caller sends the next frame as after a code 0 answer.
-    bool isRejected() const { return length == Rejected; }
+    bool isRejected() const { return length == rejected; }
 };
 
 } // namespace krx

@@ -15,7 +15,7 @@ constexpr int MonitorHeaderWithInformation = 5;
 // channel, information/command flag, payload length - 1, payload (1..256 bytes)
 QByteArray frame(int channel, char flag, QByteArrayView payload) {
     Q_ASSERT(channel >= 0 && channel <= 255);
-    Q_ASSERT(!payload.isEmpty() && payload.size() <= Twa8ded::MaxInformationBytes);
+    Q_ASSERT(!payload.isEmpty() && payload.size() <= Twa8ded::maxInformationBytes);
     QByteArray bytes;
     bytes.reserve(payload.size() + 3);
     bytes.append(char(channel)).append(flag).append(char(payload.size() - 1)).append(payload);
@@ -35,15 +35,15 @@ bool isTextCode(int code) {
 
 QByteArray Twa8ded::CommandFrame(int channel, QByteArrayView command) {
     command = untilZero(command);
-    if (command.isEmpty() || command.size() > MaxCommandLength)
+    if (command.isEmpty() || command.size() > maxCommandLength)
         return {};
     return frame(channel, CommandFlag, command);
 }
 
 QList<QByteArray> Twa8ded::InformationFrames(int channel, QByteArrayView bytes) {
     QList<QByteArray> frames;
-    for (qsizetype at = 0; at < bytes.size(); at += MaxInformationBytes) {
-        const qsizetype size = std::min<qsizetype>(MaxInformationBytes, bytes.size() - at);
+    for (qsizetype at = 0; at < bytes.size(); at += maxInformationBytes) {
+        const qsizetype size = std::min<qsizetype>(maxInformationBytes, bytes.size() - at);
         frames.append(frame(channel, InformationFlag, bytes.sliced(at, size)));
     }
     return frames;
@@ -114,7 +114,7 @@ HostResponse Twa8ded::AddResponseBytes(QByteArrayView chunk) {
             return reject();
         if (bufferHoldsWholeResponse())
             return takeResponse();
-        if (buffer_.size() == ReceiveBufferSize) {
+        if (buffer_.size() == receiveBufferSize) {
             // A text without end: the rest of it, when it comes after the next request, must not
             // be taken for that request's answer.
             skipToZero_ = !chunk.sliced(at + 1).contains('\0');
@@ -141,7 +141,7 @@ HostResponse Twa8ded::AddInitBytes(QByteArrayView chunk) {
         buffer_.append(byte);
         if (bufferHoldsWholeResponse())
             return takeResponse();
-        if (buffer_.size() == ReceiveBufferSize) {
+        if (buffer_.size() == receiveBufferSize) {
             ++protocolErrors_;
             buffer_.clear();
             skipToZero_ = true;
@@ -169,7 +169,7 @@ void Twa8ded::DiscardPartialResponse() {
 }
 
 void Twa8ded::set_kanavien_maara(int count) {
-    channelCount_ = std::clamp(count, 0, MaxChannels);
+    channelCount_ = std::clamp(count, 0, maxChannels);
 }
 
 bool Twa8ded::skipsTail(char byte) {
@@ -200,7 +200,7 @@ HostResponse Twa8ded::takeResponse() {
     const bool isText = isTextCode(response.code);
     if (isText) // the text before its zero byte, cut to leave room for the CR
         response.text =
-            buffer_.sliced(2, std::min<qsizetype>(buffer_.size() - 3, HostResponse::MaxText - 1));
+            buffer_.sliced(2, std::min<qsizetype>(buffer_.size() - 3, HostResponse::maxText - 1));
     else if (response.code > 0)
         response.text = buffer_.sliced(3);
     response.length = int(response.text.size());
@@ -221,7 +221,7 @@ HostResponse Twa8ded::reject() {
     lastChannel_ = 0;
     ++protocolErrors_;
     HostResponse response = incomplete();
-    response.length = HostResponse::Rejected;
+    response.length = HostResponse::rejected;
     return response;
 }
 

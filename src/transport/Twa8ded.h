@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Channels.h"
 #include "transport/HostResponse.h"
 
 #include <QByteArray>
@@ -14,10 +15,9 @@ namespace krx {
 // output; the caller sends the frames and hands the received chunks in.
 class Twa8ded {
 public:
-    static constexpr int MaxChannels = 10;          // QSO channels 1..10 beside channel 0
-    static constexpr int MaxInformationBytes = 256; // payload of one information frame
-    static constexpr int MaxCommandLength = 256;
-    static constexpr int ReceiveBufferSize = 1024; // no legal response is longer
+    static constexpr int maxInformationBytes = 256; // payload of one information frame
+    static constexpr int maxCommandLength = 256;
+    static constexpr int receiveBufferSize = 1024; // no legal response is longer
 
     struct Poll {
         PollKind kind;
@@ -27,9 +27,9 @@ public:
 
     // Frames. Channels are 0..255. A command or a text is taken up to its first zero byte;
     // information bytes are taken whole.
-    // An empty command or one longer than MaxCommandLength cannot be framed: empty result.
+    // An empty command or one longer than maxCommandLength cannot be framed: empty result.
     static QByteArray CommandFrame(int channel, QByteArrayView command);
-    // One frame per MaxInformationBytes of data, to be sent (queued) one by one; none for
+    // One frame per maxInformationBytes of data, to be sent (queued) one by one; none for
     // empty data.
     static QList<QByteArray> InformationFrames(int channel, QByteArrayView bytes);
     static QList<QByteArray> InformationFramesFromText(int channel, QByteArrayView text);
@@ -62,7 +62,7 @@ public:
     int protocolErrors() const { return protocolErrors_; }
 
     int kanavien_maara() const { return channelCount_; }
-    void set_kanavien_maara(int count); // kept within 0..MaxChannels
+    void set_kanavien_maara(int count); // kept within 0..maxChannels
     int activeChannel() const { return activeChannel_; }
     void setActiveChannel(int channel) { activeChannel_ = channel; }
     bool isHostModeActive() const { return hostModeActive_; }
@@ -92,7 +92,7 @@ private:
 
     bool generalPoll_ = false;
     int lastChannel_ = -1;
-    std::array<int, MaxChannels + 1> pollCounters_{};
+    std::array<int, maxChannels + 1> pollCounters_{};
     int forcedChannel_ = -1;
     int forcedCount_ = 0;
     int forcedLimit_ = 4;

@@ -2,16 +2,16 @@
 #include "FakeSeams.h"
 #include "RecordingEndpoints.h"
 #include "TempProgramDir.h"
-#include "core/HostModeControl.h"
-#include "core/Kernel.h"
-#include "core/SystemClock.h"
+#include "core/Engine.h"
+#include "foundation/SystemClock.h"
+#include "hostmode/HostModeControl.h"
 #include "tncsim/EchoStation.h"
 #include "tncsim/InProcessTransport.h"
 #include "tncsim/PtyServer.h"
 #include "tncsim/Tnc.h"
 #include "tncsim/TncServer.h"
-#include "transport/Tcomm_port.h"
-#include "transport/tporttisocket.h"
+#include "transport/serial/Tcomm_port.h"
+#include "transport/socket/tporttisocket.h"
 
 #include <QtTest>
 
@@ -34,14 +34,14 @@ void addEchoStation(tncsim::Tnc &tnc) {
 // The real engine on a settings file, with the transport the test gives it.
 class Session {
 public:
-    Session(Clock &clock, int transportCode, Kernel::TransportFactory factory) : clock_(clock) {
+    Session(Clock &clock, int transportCode, Engine::TransportFactory factory) : clock_(clock) {
         home.write("KRX.INI", settingsFile(transportCode));
         home.write("virhe.wav", "RIFF");
-        kernel = std::make_unique<Kernel>(ProgramDirectory(home.path()), QStringLiteral("krx"),
+        engine = std::make_unique<Engine>(ProgramDirectory(home.path()), QStringLiteral("krx"),
                                           Services{clock_, prompter, sound, shell});
-        kernel->setTransportFactory(std::move(factory));
-        kernel->start();
-        HostModeControl &hostMode = kernel->hostMode();
+        engine->setTransportFactory(std::move(factory));
+        engine->start();
+        HostModeControl &hostMode = engine->hostMode();
         hostMode.setMonitorEndpoint(&monitor);
         for (int channel = 1; channel <= 4; ++channel)
             hostMode.setChannelEndpoint(channel, &channels[channel]);
@@ -49,11 +49,11 @@ public:
                          [this](const QString &caption) { captions << caption; });
         QObject::connect(&hostMode, &HostModeControl::bufferReport,
                          [this](const QString &text) { bufferReports << text; });
-        QObject::connect(kernel.get(), &Kernel::endOfRunReached, [this] { ended = true; });
-        kernel->startHostMode();
+        QObject::connect(engine.get(), &Engine::endOfRunReached, [this] { ended = true; });
+        engine->startHostMode();
     }
 
-    HostModeControl &hostMode() { return kernel->hostMode(); }
+    HostModeControl &hostMode() { return engine->hostMode(); }
     bool polling() { return !hostMode().isInitialising() && hostMode().lineWatchdog().isActive(); }
 
     test::TempProgramDir home;
@@ -65,7 +65,7 @@ public:
     QStringList captions;
     QStringList bufferReports;
     bool ended = false;
-    std::unique_ptr<Kernel> kernel;
+    std::unique_ptr<Engine> engine;
 
 private:
     Clock &clock_;
@@ -99,7 +99,7 @@ void runWholeSession(Session &session, const std::function<tncsim::Tnc *()> &tnc
     QVERIFY(session.channels[2].sawShown("8:ping\r"));
 
     session.prompter.answerNext(MessageAnswer::No);
-    QCOMPARE(session.kernel->decideClose(), Kernel::CloseDecision::WaitForHostMode);
+    QCOMPARE(session.engine->decideClose(), Engine::CloseDecision::WaitForHostMode);
     QTRY_VERIFY_WITH_TIMEOUT(session.ended, waitMs);
     QVERIFY(!tnc()->isHostMode());
     QCOMPARE(tnc()->violationCount(), 0);

@@ -1,12 +1,12 @@
-// The terminal's engines against the simulated TNC in simulated time: QSO channel engines on
-// channels 1 to 4 and the monitor engine, wired to the real kernel and host-mode control as
-// the main window wires them, with the simulator as the transport.
+// The terminal against the simulated TNC in simulated time: the engine object as main()
+// builds it, with its QSO channel engines on channels 1 to 4 and its monitor engine, and the
+// simulator as the transport.
 
 #include "FakeClock.h"
 #include "FakeSeams.h"
 #include "TempProgramDir.h"
-#include "core/HostModeControl.h"
-#include "core/Kernel.h"
+#include "core/Engine.h"
+#include "hostmode/HostModeControl.h"
 #include "monitor/MonitorEngine.h"
 #include "terminal/QsoChannel.h"
 #include "tncsim/ChatterStation.h"
@@ -51,38 +51,27 @@ public:
     QByteArray heard;
 };
 
-// The program's engines on a settings file, talking to a simulated TNC through the
-// in-process transport; time moves only when the test moves it.
+// The program's engine on a settings file, as main() builds it, talking to a simulated TNC through
+// the in-process transport; time moves only when the test moves it.
 class Terminal {
 public:
     explicit Terminal(const QByteArray &greeting = {}) {
         home.write("KRX.INI", settingsFile(greeting));
-        kernel = std::make_unique<Kernel>(ProgramDirectory(home.path()), QStringLiteral("krx"),
+        engine = std::make_unique<Engine>(ProgramDirectory(home.path()), QStringLiteral("krx"),
                                           Services{clock, prompter, sound, shell});
-        kernel->setTransportFactory([this](const Settings &) {
+        engine->setTransportFactory([this](const Settings &) {
             return std::make_unique<tncsim::InProcessTransport>(tnc, clock);
         });
-        kernel->start();
-        HostModeControl &control = hostMode();
-        monitor = std::make_unique<MonitorEngine>(*kernel, control);
-        monitor->pane().setScrollLimit(500);
-        control.setMonitorEndpoint(monitor.get());
-        for (int channel = 1; channel <= kChannels; ++channel) {
-            channels[channel] =
-                std::make_unique<QsoChannel>(channel, *kernel, control, control.channels());
-            control.setChannelEndpoint(channel, channels[channel].get());
-        }
-        kernel->startHostMode();
-    }
-    ~Terminal() {
-        for (int channel = 1; channel <= kChannels; ++channel)
-            hostMode().setChannelEndpoint(channel, nullptr);
-        hostMode().setMonitorEndpoint(nullptr);
+        engine->start();
+        engine->createChannels(kChannels);
+        monitor().pane().setScrollLimit(500);
+        engine->startHostMode();
     }
 
-    HostModeControl &hostMode() { return kernel->hostMode(); }
+    HostModeControl &hostMode() { return engine->hostMode(); }
     bool polling() { return !hostMode().isInitialising() && hostMode().lineWatchdog().isActive(); }
-    QsoChannel &channel(int number) { return *channels.at(number); }
+    QsoChannel &channel(int number) { return *engine->channel(number); }
+    MonitorEngine &monitor() { return engine->monitor(); }
 
     // Moves simulated time on until `done` holds; false when it did not within the patience.
     bool runUntil(const std::function<bool()> &done) {
@@ -106,9 +95,7 @@ public:
     test::ScriptedPrompter prompter;
     test::RecordingSoundPlayer sound;
     test::RecordingShell shell;
-    std::unique_ptr<Kernel> kernel;
-    std::unique_ptr<MonitorEngine> monitor;
-    std::array<std::unique_ptr<QsoChannel>, kChannels + 1> channels;
+    std::unique_ptr<Engine> engine;
 };
 
 // A received line of the channel's RX model: its text and the display code of each stretch.
@@ -227,7 +214,7 @@ private slots:
         Terminal terminal;
         terminal.add(std::make_unique<tncsim::ChatterStation>("QQ6RAD", 1000));
         QVERIFY(terminal.runUntil([&] { return terminal.polling(); }));
-        const MonitorPane &pane = terminal.monitor->pane();
+        const MonitorPane &pane = terminal.monitor().pane();
         QVERIFY(terminal.runUntil([&] { return pane.text().contains("73!"); }));
 
         const QByteArray headers = textIn(pane, monitor_styles::header);
@@ -242,7 +229,7 @@ private slots:
         QVERIFY(contents.contains("Good evening Pekka, how is the new antenna doing?\r\n"
                                   "Evening! It works fine, the node comes in S9 all day.\r\n"));
         QVERIFY(!headers.contains("Good evening"));
-        QCOMPARE(terminal.monitor->linkState(), LinkState::Disconnected);
+        QCOMPARE(terminal.monitor().linkState(), LinkState::Disconnected);
         QCOMPARE(terminal.tnc.violationCount(), 0);
     }
 
@@ -260,14 +247,14 @@ private slots:
         const tncsim::NodesBroadcast broadcast("NOD4", kRoutes);
         QVERIFY(
             terminal.tnc.injectMonitorFrame(broadcast.frames("QQ4NOD", versionTwoMark).front()));
-        const MonitorPane &pane = terminal.monitor->pane();
+        const MonitorPane &pane = terminal.monitor().pane();
         QVERIFY(terminal.runUntil([&] { return pane.text().endsWith(kRoutesTable); }));
         terminal.clock.advance(1000);
 
         QCOMPARE(textIn(pane, monitor_styles::nodesTable), kRoutesTable);
         QVERIFY(textIn(pane, monitor_styles::header).contains(header));
         QVERIFY(!pane.text().contains('\xff')); // the binary contents are not shown as such
-        QVERIFY(terminal.monitor->nodesFollow());
+        QVERIFY(terminal.monitor().nodesFollow());
         QCOMPARE(terminal.tnc.violationCount(), 0);
     }
 
@@ -275,7 +262,7 @@ private slots:
         Terminal terminal;
         terminal.add(std::make_unique<tncsim::NodesBroadcaster>("QQ4NOD", 2000));
         QVERIFY(terminal.runUntil([&] { return terminal.polling(); }));
-        const MonitorPane &pane = terminal.monitor->pane();
+        const MonitorPane &pane = terminal.monitor().pane();
         const QByteArray title = " NET/ROM Nodes Broadcast from (NOD4)\r\n";
         QVERIFY(terminal.runUntil(
             [&] { return textIn(pane, monitor_styles::nodesTable).count(title) == 2; }));

@@ -3,8 +3,10 @@
 #include "FakeClock.h"
 #include "FakeSeams.h"
 #include "TempProgramDir.h"
-#include "core/Kernel.h"
-#include "core/SendOperations.h"
+#include "foundation/OemConversion.h"
+#include "foundation/ProgramDirectory.h"
+#include "foundation/Settings.h"
+#include "hostmode/SendOperations.h"
 #include "monitor/MonitorEngine.h"
 
 #include <QByteArrayList>
@@ -72,27 +74,30 @@ public:
     std::vector<MessageIcon> icons;
 };
 
-// A kernel on a settings file with the home mailbox QQ2BBS (written in lower case), and the
-// monitor engine on it. `kieli` 1 chooses English.
+// The monitor engine with settings made in memory: the home mailbox QQ2BBS (written in lower
+// case), two channels; `kieli` 1 chooses English.
 class MonitorFixture {
 public:
-    explicit MonitorFixture(int kieli = 0) {
-        home.write("KRX.INI", "[krx asetus]\r\nkieli=" + QByteArray::number(kieli) +
-                                  "\r\noma kutsu=QQ1ZZZ\r\nkanavien maara=2\r\n"
-                                  "[laatikko]\r\noma BBS=qq2bbs\r\n[portti asetus]\r\nEMU=6\r\n");
-        kernel = std::make_unique<Kernel>(ProgramDirectory(home.path()), QStringLiteral("krx"),
-                                          Services{clock, prompter, sound, shell});
-        kernel->start();
-        engine = std::make_unique<MonitorEngine>(*kernel, sends);
+    explicit MonitorFixture(int kieli = 0) : directory(home.path()) {
+        settings.kieli = kieli;
+        settings.language = languageFromSetting(kieli);
+        settings.ownCallSetting = settings.ownCall = "QQ1ZZZ";
+        settings.channelCount = 2;
+        settings.homeBbs = "qq2bbs";
+        settings.transportCode = 6;
+        engine = std::make_unique<MonitorEngine>(
+            RunContext{directory, settings, oem, {clock, prompter, sound, shell}}, sends);
     }
 
     TempProgramDir home;
+    ProgramDirectory directory;
+    Settings settings;
+    OemConversion oem;
     FakeClock clock;
     DialogPrompter prompter;
     RecordingSoundPlayer sound;
     RecordingShell shell;
     RecordingSendOperations sends;
-    std::unique_ptr<Kernel> kernel;
     std::unique_ptr<MonitorEngine> engine;
 };
 

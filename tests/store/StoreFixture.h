@@ -3,8 +3,8 @@
 #include "FakeClock.h"
 #include "FakeSeams.h"
 #include "TempProgramDir.h"
-#include "core/IniFile.h"
-#include "core/OemConversion.h"
+#include "foundation/IniFile.h"
+#include "foundation/OemConversion.h"
 #include "store/HeaderRecord.h"
 #include "store/MessageStore.h"
 

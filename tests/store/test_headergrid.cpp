@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 #include "TempProgramDir.h"
-#include "core/IniFile.h"
+#include "foundation/IniFile.h"
 #include "store/DateConversion.h"
 #include "store/HeaderGridLayout.h"
 #include "store/PendingHeaderChanges.h"

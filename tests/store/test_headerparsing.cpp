@@ -1,5 +1,5 @@
 #include "TempProgramDir.h"
-#include "core/IniFile.h"
+#include "foundation/IniFile.h"
 #include "store/DateConversion.h"
 #include "store/ListLineParser.h"
 #include "store/UnprotoHeaderParser.h"

@@ -1,5 +1,5 @@
 #include "StoreFixture.h"
-#include "core/IniFile.h"
+#include "foundation/IniFile.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "StoreFixture.h"
-#include "core/Settings.h"
+#include "foundation/Settings.h"
 #include "store/ListFile.h"
 #include "store/OldRecords.h"
 
@@ -54,7 +54,8 @@ private slots:
         settings.language = Language::English;
         settings.ownCall = "QQ1ZZZ";
         settings.homeBbs = "QQ2BBS";
-        const StoreSettings store = StoreSettings::from(settings, IniFile(home.filePath("KRX.INI")));
+        const StoreSettings store =
+            StoreSettings::from(settings, IniFile(home.filePath("KRX.INI")));
         QCOMPARE(store.headersPerBlock, block);
         QCOMPARE(store.language, Language::English);
         QCOMPARE(store.ownCall, QByteArray("QQ1ZZZ"));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Prompter.h"
-#include "core/Shell.h"
-#include "core/SoundPlayer.h"
+#include "foundation/Prompter.h"
+#include "foundation/Shell.h"
+#include "foundation/SoundPlayer.h"
 
 #include <QStringList>
 #include <deque>

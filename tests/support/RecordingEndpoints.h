@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ResponseEndpoints.h"
+#include "hostmode/ResponseEndpoints.h"
 
 #include <QByteArrayList>
 #include <QList>

@@ -3,11 +3,15 @@
 #include "FakeClock.h"
 #include "FakeSeams.h"
 #include "TempProgramDir.h"
-#include "core/Kernel.h"
-#include "core/SendOperations.h"
+#include "foundation/OemConversion.h"
+#include "foundation/ProgramDirectory.h"
+#include "foundation/Settings.h"
+#include "hostmode/SendOperations.h"
+#include "terminal/DxSpotAlert.h"
 #include "terminal/QsoChannel.h"
 
 #include <QByteArrayList>
+#include <functional>
 #include <memory>
 
 namespace krx::test {
@@ -49,20 +53,27 @@ public:
     QList<ReplyKind> commandKinds;
 };
 
-// A QSO channel engine on a kernel with its own program directory. `settings` are lines of
-// the section [krx asetus]; `misc` is the whole of data\misc.ini.
+// A QSO channel engine with settings made in memory: no settings file and no host-mode
+// control. `adjust` changes the settings from those of a plain run with the own call QQ1ZZZ,
+// four channels and the home mailbox QQ2BBS.
 class ChannelFixture {
 public:
-    explicit ChannelFixture(const QByteArray &settings = {}, const QByteArray &misc = {},
-                            int channel = 1) {
-        home.write("KRX.INI", "[krx asetus]\r\noma kutsu=QQ1ZZZ\r\nkanavien maara=4\r\n" +
-                                  settings + "\r\n[laatikko]\r\noma BBS=QQ2BBS\r\n");
-        home.write("data/misc.ini", misc);
-        kernel = std::make_unique<Kernel>(ProgramDirectory(home.path()), QStringLiteral("krx"),
-                                          Services{clock, prompter, sound, shell});
-        kernel->start();
-        engine = std::make_unique<QsoChannel>(channel, *kernel, send, channelStates);
+    using Adjust = std::function<void(Settings &)>;
+
+    explicit ChannelFixture(const Adjust &adjust = {}, int channel = 1)
+        : directory(home.path()), quiet(clock) {
+        settings.ownCallSetting = settings.ownCall = "QQ1ZZZ";
+        settings.channelCount = 4;
+        settings.homeBbs = "QQ2BBS";
+        if (adjust)
+            adjust(settings);
+        quiet.timer().setInterval(settings.dxSoundGapMs);
+        engine = std::make_unique<QsoChannel>(channel, context(), send, channelStates);
         send.echo = engine.get();
+    }
+
+    ChannelContext context() {
+        return {{directory, settings, oem, {clock, prompter, sound, shell}}, quiet.timer()};
     }
 
     QByteArrayList rxLines() const {
@@ -88,11 +99,14 @@ public:
     }
 
     TempProgramDir home;
+    ProgramDirectory directory;
+    Settings settings;
+    OemConversion oem;
     FakeClock clock;
     ScriptedPrompter prompter;
     RecordingSoundPlayer sound;
     RecordingShell shell;
-    std::unique_ptr<Kernel> kernel;
+    DxQuietPeriod quiet;
     ChannelStates channelStates;
     RecordingSendOperations send;
     std::unique_ptr<QsoChannel> engine;

@@ -1,5 +1,5 @@
 #include "ChannelFixture.h"
-#include "core/Clock.h"
+#include "foundation/Clock.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -101,21 +101,20 @@ private slots:
     }
 
     void greetsAStationThatConnectsToUs_data() {
-        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QByteArray>("greeting");
         QTest::addColumn<bool>("initiatedHere");
         QTest::addColumn<QByteArrayList>("texts");
-        QTest::newRow("greeting") << QByteArray("tervehdys=Tervetuloa QQ1ZZZ:lle\r\n") << false
+        QTest::newRow("greeting") << QByteArray("Tervetuloa QQ1ZZZ:lle") << false
                                   << QByteArrayList{"Tervetuloa QQ1ZZZ:lle\r"};
         QTest::newRow("empty greeting sends a lone CR")
             << QByteArray() << false << QByteArrayList{"\r"};
-        QTest::newRow("outgoing connection")
-            << QByteArray("tervehdys=Hello\r\n") << true << QByteArrayList{};
+        QTest::newRow("outgoing connection") << QByteArray("Hello") << true << QByteArrayList{};
     }
     void greetsAStationThatConnectsToUs() {
-        QFETCH(QByteArray, settings);
+        QFETCH(QByteArray, greeting);
         QFETCH(bool, initiatedHere);
         QFETCH(QByteArrayList, texts);
-        ChannelFixture f(settings, {}, 2);
+        ChannelFixture f([&](Settings &s) { s.greeting = greeting; }, 2);
         f.engine->channelState().connect_initiated_here = initiatedHere;
         f.linkStatus("(2) CONNECTED to QQ3AA");
         QCOMPARE(f.send.texts, texts);
@@ -206,12 +205,12 @@ private slots:
     void linkLossEndsTheDxModeOnlyWhenDisconnected() {
         QFETCH(QByteArray, text);
         QFETCH(bool, dxModeKept);
-        ChannelFixture f({}, "[DX infos]\r\nerotus=60000\r\n");
+        ChannelFixture f([](Settings &s) { s.dxSoundGapMs = 60000; });
         f.engine->procedureState().dx_mode = true;
-        f.kernel->dxQuietTimer().start();
+        f.quiet.timer().start();
         f.linkStatus(text);
         QCOMPARE(f.engine->procedureState().dx_mode, dxModeKept);
-        QCOMPARE(f.kernel->dxQuietTimer().isActive(), dxModeKept);
+        QCOMPARE(f.quiet.timer().isActive(), dxModeKept);
     }
 
     void linkFailureThenDisconnectedEndsTheDxMode() {
@@ -277,33 +276,35 @@ private slots:
         QFETCH(bool, quietRunning);
         QFETCH(QStringList, played);
         QFETCH(bool, quietAfter);
-        ChannelFixture f({}, "[DX infos]\r\nerotus=" + QByteArray::number(interval) +
-                                 "\r\nsana=" + special + "\r\n");
+        ChannelFixture f([&](Settings &s) {
+            s.dxSoundGapMs = interval;
+            s.dxSpecialString = special;
+        });
         f.engine->procedureState().dx_mode = dxMode;
         if (quietRunning)
-            f.kernel->dxQuietTimer().start();
+            f.quiet.timer().start();
         f.response(7, text);
         QCOMPARE(fileNames(f.sound.played), played);
-        QCOMPARE(f.kernel->dxQuietTimer().isActive(), quietAfter);
+        QCOMPARE(f.quiet.timer().isActive(), quietAfter);
     }
 
     void quietPeriodEndsWhenItsTimerFires() {
-        ChannelFixture f({}, "[DX infos]\r\nerotus=1000\r\n");
+        ChannelFixture f([](Settings &s) { s.dxSoundGapMs = 1000; });
         f.engine->procedureState().dx_mode = true;
         f.response(7, spot);
         f.clock.advance(999);
         f.response(7, spot);
         QCOMPARE(f.sound.played.size(), 1);
         f.clock.advance(1);
-        QVERIFY(!f.kernel->dxQuietTimer().isActive());
+        QVERIFY(!f.quiet.timer().isActive());
         f.clock.advance(5000);
         f.response(7, spot);
         QCOMPARE(fileNames(f.sound.played), (QStringList{"dx.wav", "dx.wav"}));
     }
 
     void quietPeriodIsSharedByAllChannels() {
-        ChannelFixture f({}, "[DX infos]\r\nerotus=30000\r\n");
-        QsoChannel other(2, *f.kernel, f.send, f.channelStates);
+        ChannelFixture f([](Settings &s) { s.dxSoundGapMs = 30000; });
+        QsoChannel other(2, f.context(), f.send, f.channelStates);
         f.engine->procedureState().dx_mode = true;
         other.procedureState().dx_mode = true;
         f.response(7, spot);

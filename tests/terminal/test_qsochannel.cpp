@@ -1,5 +1,5 @@
 #include "ChannelFixture.h"
-#include "core/Clock.h"
+#include "foundation/Clock.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -82,7 +82,7 @@ private slots:
     }
 
     void neverHoldsMoreLinesThanTheScrollLimit() {
-        ChannelFixture f("SELAUS MAARA=30\r\n");
+        ChannelFixture f([](Settings &s) { s.scrollBack = 30; });
         for (int i = 0; i < 45; ++i) {
             f.engine->ShowText("line " + QByteArray::number(i) + '\r', 7);
             QVERIFY(f.engine->rx().lineCount() <= 30);
@@ -92,7 +92,7 @@ private slots:
     }
 
     void scrollLockLetsThePaneGrowUntilItGoesOff() {
-        ChannelFixture f("SELAUS MAARA=30\r\n");
+        ChannelFixture f([](Settings &s) { s.scrollBack = 30; });
         QSignalSpy panel(f.engine.get(), &QsoChannel::statusPanelChanged);
         QCOMPARE(f.engine->statusPanelText(2), QString("Scroll lock off"));
         f.engine->toggleScrollLock();
@@ -144,7 +144,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(bool, taken);
         QFETCH(QByteArrayList, texts);
-        ChannelFixture f("PACLEN=" + QByteArray::number(paclen) + "\r\n", {}, 2);
+        ChannelFixture f([&](Settings &s) { s.paclen = paclen; }, 2);
         f.setLinkState(state);
         QCOMPARE(f.engine->typeEnter(line), taken);
         QCOMPARE(f.send.texts, texts);
@@ -291,7 +291,7 @@ private slots:
         QFETCH(int, kieli);
         QFETCH(LinkState, state);
         QFETCH(QString, caption);
-        ChannelFixture f("kieli=" + QByteArray::number(kieli) + "\r\n", {}, 3);
+        ChannelFixture f([&](Settings &s) { s.language = languageFromSetting(kieli); }, 3);
         f.setLinkState(LinkState::Busy);
         f.engine->procedureState().scriptActive = true;
         f.engine->procedureState().scriptLines = {"c QQ2BBS"};
@@ -320,7 +320,7 @@ private slots:
     void meterShowsSizeAndSpeed() {
         QFETCH(int, kieli);
         QFETCH(QStringList, texts);
-        ChannelFixture f("kieli=" + QByteArray::number(kieli) + "\r\n");
+        ChannelFixture f([&](Settings &s) { s.language = languageFromSetting(kieli); });
         TransferMeter &meter = f.engine->meter();
         QVERIFY(!meter.isOpen());
         meter.OpenMeter("Autobin receiving a.zip", 1000);
@@ -343,7 +343,7 @@ private slots:
     }
 
     void reopenedMeterStartsAgain() {
-        ChannelFixture f("kieli=1\r\n");
+        ChannelFixture f([](Settings &s) { s.language = Language::English; });
         TransferMeter &meter = f.engine->meter();
         meter.OpenMeter("first", 100);
         meter.StepMeter(100);
@@ -358,7 +358,7 @@ private slots:
     }
 
     void taukoSendsACarriageReturnEachTime() {
-        ChannelFixture f({}, {}, 4);
+        ChannelFixture f({}, 4);
         f.engine->tauko().start(1000);
         f.clock.advance(2500);
         QCOMPARE(f.send.texts, (QByteArrayList{"\r", "\r"}));

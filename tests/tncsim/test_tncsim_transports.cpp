@@ -3,7 +3,7 @@
 
 #include "FakeClock.h"
 #include "HostLine.h"
-#include "core/SystemClock.h"
+#include "foundation/SystemClock.h"
 #include "tncsim/EchoStation.h"
 #include "tncsim/InProcessTransport.h"
 #include "tncsim/PtyServer.h"

@@ -1,6 +1,6 @@
 #include "FakeClock.h"
 #include "FakeSeams.h"
-#include "transport/Tcomm_port.h"
+#include "transport/serial/Tcomm_port.h"
 
 #include <QDeadlineTimer>
 #include <QSerialPort>

@@ -1,6 +1,6 @@
 #include "FakeClock.h"
 #include "FakeSeams.h"
-#include "transport/tporttisocket.h"
+#include "transport/socket/tporttisocket.h"
 
 #include <QDeadlineTimer>
 #include <QSignalSpy>

@@ -41,8 +41,8 @@ QByteArray describe(int channel, int code, int length, const QByteArray &text) {
     return describe(response);
 }
 
-const QByteArray Incomplete = describe(0, 0, HostResponse::Incomplete, {});
-const QByteArray Rejected = describe(0, 0, HostResponse::Rejected, {});
+const QByteArray incompleteRecord = describe(0, 0, HostResponse::incomplete, {});
+const QByteArray rejectedRecord = describe(0, 0, HostResponse::rejected, {});
 
 // The stream whole, cut in two at every position, and one byte at a time.
 QList<QByteArrayList> everyChunking(const QByteArray &stream) {
@@ -71,7 +71,7 @@ void checkEveryChunking(Feed feed, const QByteArray &stream, const QByteArray &e
         Twa8ded link;
         const QByteArray label = sizesOf(chunks);
         for (qsizetype i = 0; i + 1 < chunks.size(); ++i)
-            QCOMPARE(label + describe((link.*feed)(chunks[i])), label + Incomplete);
+            QCOMPARE(label + describe((link.*feed)(chunks[i])), label + incompleteRecord);
         QCOMPARE(label + describe((link.*feed)(chunks.last())), label + expected);
         QCOMPARE(link.protocolErrors(), errors);
     }
@@ -194,7 +194,7 @@ private slots:
         QTest::newRow("success with text")
             << textResponse(0, 1, "510") << describe(0, 1, 3, "510\r") << 0;
         QTest::newRow("success") << raw({2, 0}) << describe(2, 0, 0, {}) << 0;
-        QTest::newRow("text not ended yet") << raw({0, 1}) + "51" << Incomplete << 0;
+        QTest::newRow("text not ended yet") << raw({0, 1}) + "51" << incompleteRecord << 0;
         QTest::newRow("empty text") << textResponse(5, 1, {}) << describe(5, 1, 0, "\r") << 0;
         QTest::newRow("error message") << textResponse(0, 2, "INVALID COMMAND: Q")
                                        << describe(0, 2, 18, "INVALID COMMAND: Q\r") << 0;
@@ -218,9 +218,10 @@ private slots:
             << describe(0, 1, 299, QByteArray(299, 'a') + '\r') << 0;
         QTest::newRow("longest text") << textResponse(3, 3, QByteArray(1021, 'b'))
                                       << describe(3, 3, 299, QByteArray(299, 'b') + '\r') << 0;
-        QTest::newRow("code byte 8") << raw({1, 8}) << Rejected << 1;
-        QTest::newRow("code byte 255") << raw({3, 255}) << Rejected << 1;
-        QTest::newRow("text without end") << raw({0, 1}) + QByteArray(1022, 'c') << Rejected << 1;
+        QTest::newRow("code byte 8") << raw({1, 8}) << rejectedRecord << 1;
+        QTest::newRow("code byte 255") << raw({3, 255}) << rejectedRecord << 1;
+        QTest::newRow("text without end")
+            << raw({0, 1}) + QByteArray(1022, 'c') << rejectedRecord << 1;
     }
     void assemblesResponsesInEveryChunking() {
         QFETCH(QByteArray, stream);
@@ -248,7 +249,7 @@ private slots:
     void rejectedCodeDropsTheChunkAndPollingGoesOn() {
         Twa8ded link;
         link.set_kanavien_maara(2);
-        QCOMPARE(describe(link.AddResponseBytes(raw({2, 9}) + "xy" + raw({2, 0}))), Rejected);
+        QCOMPARE(describe(link.AddResponseBytes(raw({2, 9}) + "xy" + raw({2, 0}))), rejectedRecord);
         QCOMPARE(link.protocolErrors(), 1);
         // The rejected response counts as channel 0, so channel 1 follows (not "@B" after 2).
         QCOMPARE(pollName(link.NextPoll(0)), QByteArray("L1"));
@@ -271,9 +272,9 @@ private slots:
     void overlongTextIsDroppedWithItsRest() {
         QFETCH(QByteArrayList, chunks);
         Twa8ded link;
-        QCOMPARE(describe(link.AddResponseBytes(chunks.first())), Rejected);
+        QCOMPARE(describe(link.AddResponseBytes(chunks.first())), rejectedRecord);
         for (qsizetype i = 1; i + 1 < chunks.size(); ++i)
-            QCOMPARE(describe(link.AddResponseBytes(chunks[i])), Incomplete);
+            QCOMPARE(describe(link.AddResponseBytes(chunks[i])), incompleteRecord);
         QCOMPARE(describe(link.AddResponseBytes(chunks.last())), describe(2, 0, 0, {}));
         QCOMPARE(link.protocolErrors(), 1);
     }
@@ -287,12 +288,14 @@ private slots:
             << textResponse(0, 1, "10 (0)") << describe(0, 1, 6, "10 (0)\r") << 0;
         QTest::newRow("error text whole") << textResponse(0, 2, "INVALID COMMAND: X")
                                           << describe(0, 2, 18, "INVALID COMMAND: X\r") << 0;
-        QTest::newRow("text not ended yet") << raw({0, 1}) + "30" << Incomplete << 0;
+        QTest::newRow("text not ended yet") << raw({0, 1}) + "30" << incompleteRecord << 0;
         QTest::newRow("stray bytes before the answer")
             << raw({7}) + "x" + raw({0, 9, 0, 0}) << describe(0, 0, 0, {}) << 2;
-        QTest::newRow("other channel") << raw({1, 0}) << Incomplete << 1;
-        QTest::newRow("code not an init answer") << dataResponse(0, 6, "ab") << Incomplete << 1;
-        QTest::newRow("text without end") << raw({0, 1}) + QByteArray(1030, 'c') << Incomplete << 1;
+        QTest::newRow("other channel") << raw({1, 0}) << incompleteRecord << 1;
+        QTest::newRow("code not an init answer")
+            << dataResponse(0, 6, "ab") << incompleteRecord << 1;
+        QTest::newRow("text without end")
+            << raw({0, 1}) + QByteArray(1030, 'c') << incompleteRecord << 1;
     }
     void assemblesInitAnswersInEveryChunking() {
         QFETCH(QByteArray, stream);
@@ -303,7 +306,7 @@ private slots:
 
     void initTextDoesNotSpillIntoTheNextAnswer() {
         Twa8ded link;
-        QCOMPARE(describe(link.AddInitBytes(raw({0, 1}))), Incomplete);
+        QCOMPARE(describe(link.AddInitBytes(raw({0, 1}))), incompleteRecord);
         QCOMPARE(describe(link.AddInitBytes("30" + raw({0}))), describe(0, 1, 2, "30\r"));
         QCOMPARE(describe(link.AddInitBytes(raw({0, 0}))), describe(0, 0, 0, {}));
     }
@@ -331,11 +334,11 @@ private slots:
         QFETCH(QByteArray, expected);
         for (const QByteArrayList &chunks : everyChunking(late)) {
             Twa8ded link;
-            QCOMPARE(describe(link.AddInitBytes(partial)), Incomplete);
+            QCOMPARE(describe(link.AddInitBytes(partial)), incompleteRecord);
             link.AbandonInitAnswer();
             const QByteArray label = sizesOf(chunks);
             for (qsizetype i = 0; i + 1 < chunks.size(); ++i)
-                QCOMPARE(label + describe(link.AddInitBytes(chunks[i])), label + Incomplete);
+                QCOMPARE(label + describe(link.AddInitBytes(chunks[i])), label + incompleteRecord);
             QCOMPARE(label + describe(link.AddInitBytes(chunks.last())), label + expected);
             QCOMPARE(link.protocolErrors(), 0);
         }
@@ -347,7 +350,7 @@ private slots:
         Twa8ded link;
         link.AddInitBytes(raw({0, 1}) + "a");
         link.AbandonInitAnswer();
-        QCOMPARE(describe(link.AddInitBytes(raw({0, 0}))), Incomplete);
+        QCOMPARE(describe(link.AddInitBytes(raw({0, 0}))), incompleteRecord);
         link.AbandonInitAnswer();
         QCOMPARE(describe(link.AddInitBytes(raw({0, 0}))), describe(0, 0, 0, {}));
     }

@@ -20,9 +20,8 @@ namespace {
 // A channel window on its engine.
 class Fixture : public test::ChannelFixture {
 public:
-    explicit Fixture(const QByteArray &settings = {})
-        : ChannelFixture(settings),
-          window(std::make_unique<TMDIChild>(*engine, kernel->language())) {
+    explicit Fixture(const Adjust &adjust = {})
+        : ChannelFixture(adjust), window(std::make_unique<TMDIChild>(*engine, settings.language)) {
         window->resize(600, 400);
         window->show();
     }
@@ -107,7 +106,7 @@ private slots:
     }
 
     void scrollLockStopsTrimming() {
-        Fixture f("SELAUS MAARA=5\r\n");
+        Fixture f([](Settings &s) { s.scrollBack = 5; });
         QLabel *panel = f.window->statusPanel(2);
         QCOMPARE(panel->text(), QString("Scroll lock off"));
         for (int i = 0; i < 8; ++i)
@@ -139,7 +138,7 @@ private slots:
     }
 
     void paneMirrorsTheModelThroughTheCharacterLimit() {
-        Fixture f("SELAUS MAARA=500\r\n");
+        Fixture f([](Settings &s) { s.scrollBack = 500; });
         for (int i = 0; i < 12; ++i)
             f.engine->ShowText(QByteArray(7000, char('a' + i)) + "\r" + QByteArray(i, 'z'), 7);
         QVERIFY(f.engine->rx().characterCount() <= RxLineModel::maxCharacters);
@@ -226,7 +225,7 @@ private slots:
     }
 
     void txPaneKeepsTheScrollLimit() {
-        Fixture f("SELAUS MAARA=3\r\n");
+        Fixture f([](Settings &s) { s.scrollBack = 3; });
         f.tx()->setPlainText("1\n2\n3\n4\n5");
         QCOMPARE(f.tx()->toPlainText(), QString("3\n4\n5"));
     }
@@ -240,7 +239,7 @@ private slots:
     }
 
     void meterBoxFollowsTheMeter() {
-        Fixture f("kieli=1\r\n");
+        Fixture f([](Settings &s) { s.language = Language::English; });
         auto *box = f.window->findChild<QGroupBox *>("tilaruutu");
         auto *bar = f.window->findChild<QProgressBar *>("mittari");
         QVERIFY(box->isHidden());
@@ -270,7 +269,7 @@ private slots:
         QFETCH(QString, menuName);
         QFETCH(QStringList, titles);
         QFETCH(QString, txCaption);
-        Fixture f("kieli=" + QByteArray::number(kieli) + "\r\n");
+        Fixture f([&](Settings &s) { s.language = languageFromSetting(kieli); });
         auto *bar = f.window->findChild<QMenuBar *>(menuName);
         QVERIFY(bar);
         QStringList shown;

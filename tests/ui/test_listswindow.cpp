@@ -1,12 +1,12 @@
 #include "../store/StoreFixture.h"
-#include "core/ui/WindowMessageEvent.h"
+#include "foundation/WindowMessageEvent.h"
 #include "store/ListFile.h"
+#include "store/ListReader.h"
 #include "store/NumberFile.h"
 #include "store/ui/ColourLegend.h"
 #include "store/ui/HeaderGrid.h"
 #include "store/ui/HeaderTableModel.h"
 #include "store/ui/ListOfListsView.h"
-#include "store/ui/ListReader.h"
 #include "store/ui/NewMessageNotice.h"
 #include "store/ui/StatusMarkDelegate.h"
 #include "store/ui/TetsiDlg.h"
@@ -211,8 +211,8 @@ private slots:
         const QStringList row{"21", "B", " ", "1021", "ALL", "WW", "QQ3ABC", "Title 21"};
         for (int column = 0; column < row.size(); ++column)
             QCOMPARE(w.cell(20, column), row[column]);
-        QVERIFY(!w.model()->index(19, 0).data(HeaderTableModel::NewRole).toBool());
-        QVERIFY(w.model()->index(20, 0).data(HeaderTableModel::NewRole).toBool());
+        QVERIFY(!w.model()->index(19, 0).data(HeaderTableModel::newRole).toBool());
+        QVERIFY(w.model()->index(20, 0).data(HeaderTableModel::newRole).toBool());
     }
 
     void timeColumnFollowsTheSettings_data() {
@@ -757,7 +757,10 @@ private slots:
         Tlista &lists = w.start();
         QVERIFY(w.open(all));
         lists.showMinimized();
-        lists.finishRun(true);
+        lists.showDuringPurge();
+        QVERIFY(!lists.isMinimized());
+        lists.store().PurgeLists();
+        lists.endPurgeView();
         QCOMPARE(w.f.readList("ALL").size(), std::size_t(1));
         QVERIFY(lists.isMinimized());
         QVERIFY(!lists.showsGrid());

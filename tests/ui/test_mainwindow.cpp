@@ -2,8 +2,8 @@
 #include "FakeSeams.h"
 #include "FakeTransport.h"
 #include "TempProgramDir.h"
-#include "core/HostModeControl.h"
-#include "core/ui/Tkernel_form.h"
+#include "app/Tkernel_form.h"
+#include "hostmode/HostModeControl.h"
 #include "store/DateConversion.h"
 #include "store/ListFile.h"
 #include "store/MessageStore.h"
@@ -42,11 +42,11 @@ public:
         }
         for (const ListFileContent &list : lists)
             writeList(list);
-        kernel = std::make_unique<Kernel>(ProgramDirectory(home.path()), QStringLiteral("krx"),
+        engine = std::make_unique<Engine>(ProgramDirectory(home.path()), QStringLiteral("krx"),
                                           Services{clock, prompter, sound, shell});
-        kernel->setTransportFactory(
+        engine->setTransportFactory(
             [](const Settings &) { return std::make_unique<test::FakeTransport>(); });
-        window = std::make_unique<Tkernel_form>(*kernel);
+        window = std::make_unique<Tkernel_form>(*engine);
         window->startUp();
         window->show();
         QCoreApplication::sendPostedEvents(); // CM_CREATE_CHANNELS or CM_START_SETUP
@@ -77,7 +77,7 @@ public:
     test::ScriptedPrompter prompter;
     test::RecordingSoundPlayer sound;
     test::RecordingShell shell;
-    std::unique_ptr<Kernel> kernel;
+    std::unique_ptr<Engine> engine;
     std::unique_ptr<Tkernel_form> window;
 };
 
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(finnish->isChecked() && english->isChecked());
         finnish->trigger();
         QVERIFY(!finnish->isChecked() && !english->isChecked());
-        QVERIFY(!f.kernel->option(Option::RxCompressed));
+        QVERIFY(!f.engine->option(Option::RxCompressed));
     }
 
     void channelCountSetsChannelWindowsMenusAndButtons() {
@@ -188,7 +188,7 @@ private slots:
 
     void cancelInTheCloseQuestionKeepsTheProgramRunning() {
         Fixture f(Fixture::settings(1, 2));
-        f.kernel->hostMode().lineWatchdog().start(); // the link is running
+        f.engine->hostMode().lineWatchdog().start(); // the link is running
         f.prompter.answerNext(MessageAnswer::Cancel);
         QVERIFY(!f.window->close());
         QVERIFY(f.window->isVisible());
@@ -196,7 +196,7 @@ private slots:
                  QString("Exiting program. Should expired messages be deleted?"));
         QCOMPARE(f.prompter.shown.back().caption, QString("Ending program"));
         QCOMPARE(f.prompter.shown.back().buttons, MessageButtons::YesNoCancel);
-        QVERIFY(!f.kernel->closingRequested());
+        QVERIFY(!f.engine->closingRequested());
         QVERIFY(!QFile::exists(f.home.filePath("data/misc.ini")));
     }
 
@@ -282,11 +282,11 @@ private slots:
         Fixture f(Fixture::settings(1, 1), true, "OMAT\r\nALL" + QByteArray(40, ' ') + "30\r\n",
                   {{"ALL.lst", {{' ', 45}, {' ', 2}}}});
         QVERIFY(f.window->listsWindow()->store().isStarted());
-        f.kernel->hostMode().lineWatchdog().start();
+        f.engine->hostMode().lineWatchdog().start();
         f.prompter.answerNext(answer);
         f.window->close(); // waits for the TNC to leave host mode
-        f.kernel->endTimer().start();
-        f.clock.advance(Kernel::endTimerMs);
+        f.engine->endTimer().start();
+        f.clock.advance(Engine::endTimerMs);
         QCOMPARE(int(readListFile(f.home.filePath("data/ALL.lst"), 500).records.size()),
                  headersLeft);
         QVERIFY(!f.window->isVisible());

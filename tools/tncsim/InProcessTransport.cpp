@@ -1,6 +1,6 @@
 #include "tncsim/InProcessTransport.h"
 
-#include "core/Clock.h"
+#include "foundation/Clock.h"
 #include "tncsim/Tnc.h"
 
 namespace krx::tncsim {

@@ -1,6 +1,6 @@
 #include "tncsim/Radio.h"
 
-#include "core/Clock.h"
+#include "foundation/Clock.h"
 #include "tncsim/Callsign.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "tncsim/TimeStamp.h"
 
-#include "core/Clock.h"
+#include "foundation/Clock.h"
 #include "tncsim/TncParameters.h"
 
 namespace krx::tncsim {

@@ -1,6 +1,6 @@
 #include "tncsim/Tnc.h"
 
-#include "core/Clock.h"
+#include "foundation/Clock.h"
 #include "tncsim/HostResponse.h"
 
 namespace krx::tncsim {

@@ -1,6 +1,6 @@
 // krx-tncsim: the TNC simulator as a program, for the demo, end-to-end tests and benchmarks.
 
-#include "core/SystemClock.h"
+#include "foundation/SystemClock.h"
 #include "tncsim/PtyServer.h"
 #include "tncsim/StationCatalog.h"
 #include "tncsim/Tnc.h"

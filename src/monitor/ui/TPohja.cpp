@@ -1,6 +1,6 @@
 #include "monitor/ui/TPohja.h"
 
-#include "core/CodePage.h"
+#include "foundation/CodePage.h"
 #include "monitor/MonitorEngine.h"
 #include "monitor/MonitorTexts.h"
 #include "monitor/ui/MonitorCommandPane.h"
@@ -21,7 +21,7 @@ namespace krx {
 
 namespace {
 
-namespace mt = monitor_texts;
+namespace mt = monitortexts;
 
 constexpr Language languages[] = {Language::Finnish, Language::English};
 constexpr int panelWidths[] = {200, 100, 50};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ui/MdiChildWindow.h"
 #include "monitor/MonitorPane.h"
+#include "widgets/MdiChildWindow.h"
 
 #include <array>
 

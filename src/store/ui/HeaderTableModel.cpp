@@ -1,6 +1,6 @@
 #include "store/ui/HeaderTableModel.h"
 
-#include "core/CodePage.h"
+#include "foundation/CodePage.h"
 #include "store/PendingHeaderChanges.h"
 #include "store/ui/ListsWindowTexts.h"
 
@@ -86,9 +86,9 @@ QVariant HeaderTableModel::data(const QModelIndex &index, int role) const {
         const std::optional<HeaderField> field = layout_.fieldAt(index.column());
         return field ? headerCellText(header, *field, timePicture_) : QString();
     }
-    case StatusRole:
+    case statusRole:
         return int(static_cast<unsigned char>(header.status));
-    case NewRole:
+    case newRole:
         return header.number > seenMark_;
     default:
         return {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Language.h"
+#include "foundation/Language.h"
 #include "store/HeaderGridLayout.h"
 #include "store/HeaderRecord.h"
 #include "store/TimePicture.h"
@@ -18,8 +18,8 @@ class HeaderTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // The status letter of the row (int) and whether its header is new (bool), for the mark.
-    static constexpr int StatusRole = Qt::UserRole + 1;
-    static constexpr int NewRole = Qt::UserRole + 2;
+    static constexpr int statusRole = Qt::UserRole + 1;
+    static constexpr int newRole = Qt::UserRole + 2;
 
     HeaderTableModel(const HeaderGridLayout &layout, Language language, QObject *parent = nullptr);
 

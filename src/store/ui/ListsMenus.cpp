@@ -1,6 +1,6 @@
 #include "store/ui/ListsMenus.h"
 
-#include "core/CodePage.h"
+#include "foundation/CodePage.h"
 #include "store/ui/ListsWindowTexts.h"
 
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Language.h"
+#include "foundation/Language.h"
 
 // The texts of the lists window and its dialogs in both languages. A hint holds the short
 // text before "|" (the tooltip) and the long one after it (the status bar). A text ending in

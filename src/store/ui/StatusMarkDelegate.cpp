@@ -33,7 +33,7 @@ QColor statusMarkColor(char status, bool isNew, const QPalette &palette) {
 
 void StatusMarkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const {
-    const QVariant status = index.data(HeaderTableModel::StatusRole);
+    const QVariant status = index.data(HeaderTableModel::statusRole);
     if (!status.isValid()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
@@ -49,7 +49,7 @@ void StatusMarkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(statusMarkColor(char(status.toInt()),
-                                      index.data(HeaderTableModel::NewRole).toBool(), palette));
+                                      index.data(HeaderTableModel::newRole).toBool(), palette));
     painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
     painter->setRenderHint(QPainter::Antialiasing, false);
 

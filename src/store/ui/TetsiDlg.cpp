@@ -1,8 +1,8 @@
 #include "store/ui/TetsiDlg.h"
 
-#include "core/CodePage.h"
-#include "core/Prompter.h"
-#include "core/ui/WindowMessageEvent.h"
+#include "foundation/CodePage.h"
+#include "foundation/Prompter.h"
+#include "foundation/WindowMessageEvent.h"
 #include "store/ui/Hint.h"
 #include "store/ui/ListsWindowTexts.h"
 

@@ -1,14 +1,14 @@
 #include "store/ui/Tlista.h"
 
-#include "core/Prompter.h"
-#include "core/ui/WindowMessageEvent.h"
+#include "foundation/Prompter.h"
+#include "foundation/WindowMessageEvent.h"
 #include "store/ListFile.h"
+#include "store/ListReader.h"
 #include "store/MessageStore.h"
 #include "store/StoreReporter.h"
 #include "store/ui/HeaderGrid.h"
 #include "store/ui/HeaderTableModel.h"
 #include "store/ui/ListOfListsView.h"
-#include "store/ui/ListReader.h"
 #include "store/ui/ListsWindowTexts.h"
 #include "store/ui/NewMessageNotice.h"
 #include "store/ui/TetsiDlg.h"
@@ -455,14 +455,18 @@ void Tlista::listReplaced(int listIndex) {
         loadedList_ = -1;
 }
 
-void Tlista::finishRun(bool purge) {
-    QWidget *frame = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
-    const Qt::WindowStates former = frame->windowState();
-    frame->showNormal();
+QWidget *Tlista::frame() {
+    return subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+}
+
+void Tlista::showDuringPurge() {
+    stateBeforePurge_ = frame()->windowState();
+    frame()->showNormal();
     bringToFront();
-    if (purge)
-        store_.PurgeLists();
-    frame->setWindowState(former);
+}
+
+void Tlista::endPurgeView() {
+    frame()->setWindowState(stateBeforePurge_);
 }
 
 void Tlista::raiseFromNotice() {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/Language.h"
-#include "core/ui/MdiChildWindow.h"
+#include "foundation/Language.h"
 #include "store/HeaderGridLayout.h"
 #include "store/HeaderSearch.h"
 #include "store/ui/ListsMenus.h"
 #include "store/ui/MessageWindowHooks.h"
+#include "widgets/MdiChildWindow.h"
 
 #include <QPointer>
 
@@ -57,9 +57,10 @@ public:
     void openList(int listIndex);
     // Leaves the grid; the headers passed on the way down count as seen.
     void backToListOfLists();
-    // The end of the run: the window comes up in normal state, purges the lists when that was
-    // chosen and goes back to the state it had.
-    void finishRun(bool purge);
+    // The purge at the end of the run: the window comes up in normal state while the engine
+    // purges, then goes back to the state it had.
+    void showDuringPurge();
+    void endPurgeView();
     // Finds the next header of the open list that matches, from the current row on.
     void SearchHeaders(const SearchCriteria &criteria);
 
@@ -75,6 +76,7 @@ protected:
 
 private:
     void buildViews(const Setup &setup);
+    QWidget *frame();
     void connectStore();
     void connectViews();
     void loadLists();
@@ -121,6 +123,7 @@ private:
     int lastSeenRow_ = -1; // record index of the last header seen, -1 none
     SearchCriteria kept_;  // the last search's texts and direction
     bool summaryPosted_ = false;
+    Qt::WindowStates stateBeforePurge_;
 };
 
 } // namespace krx

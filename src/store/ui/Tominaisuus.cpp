@@ -1,7 +1,7 @@
 #include "store/ui/Tominaisuus.h"
 
-#include "core/CodePage.h"
-#include "core/Prompter.h"
+#include "foundation/CodePage.h"
+#include "foundation/Prompter.h"
 #include "store/DateConversion.h"
 #include "store/MessageStore.h"
 #include "store/TimePicture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Language.h"
+#include "foundation/Language.h"
 
 // The texts of the QSO channel window in both languages.
 namespace krx::channelwindowtexts {

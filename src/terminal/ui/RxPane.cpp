@@ -1,6 +1,6 @@
 #include "terminal/ui/RxPane.h"
 
-#include "core/CodePage.h"
+#include "foundation/CodePage.h"
 #include "terminal/RxLineModel.h"
 
 #include <QScrollBar>

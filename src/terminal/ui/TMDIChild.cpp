@@ -1,6 +1,6 @@
 #include "terminal/ui/TMDIChild.h"
 
-#include "core/CodePage.h"
+#include "foundation/CodePage.h"
 #include "terminal/QsoChannel.h"
 #include "terminal/ui/ChannelMenus.h"
 #include "terminal/ui/ChannelWindowTexts.h"

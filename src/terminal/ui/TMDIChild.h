@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Language.h"
-#include "core/ui/MdiChildWindow.h"
+#include "foundation/Language.h"
+#include "widgets/MdiChildWindow.h"
 
 #include <memory>
 

@@ -1,0 +1,300 @@
+#include "hostmode/HostModeControl.h"
+
+#include "foundation/Clock.h"
+#include "foundation/OemConversion.h"
+#include "foundation/ProgramDirectory.h"
+#include "foundation/Prompter.h"
+#include "foundation/SoundPlayer.h"
+#include "hostmode/HostModeTexts.h"
+#include "transport/Transport.h"
+#include "transport/TransportRegistry.h"
+
+namespace krx {
+
+namespace {
+
+constexpr char hostModeConfirmation[] = "* JHOST1\r\n";
+
+QByteArray upToFirstCr(const QByteArray &text) {
+    const int cr = text.indexOf('\r');
+    return cr < 0 ? text : text.left(cr);
+}
+
+bool isConnectCommand(const QByteArray &command) {
+    return command.startsWith("c ") || command.startsWith("C ");
+}
+
+} // namespace
+
+HostModeControl::HostModeControl(RunContext context, const RunState &run)
+    : context_(context), run_(run), lineWatchdog_(context.services.clock.createTimer()),
+      repollTimer_(context.services.clock.createTimer()),
+      initAnswerTimer_(context.services.clock.createTimer()) {
+    lineWatchdog_->setInterval(lineWatchdogMs);
+    lineWatchdog_->onTimeout([this] { watchdogExpired(); });
+    // A TNC that lost one request is asked again until it answers.
+    repollTimer_->setInterval(repollMs);
+    repollTimer_->onTimeout([this] {
+        link_.DiscardPartialResponse();
+        sendPoll(0);
+    });
+    initAnswerTimer_->setInterval(initAnswerTimeoutMs);
+    initAnswerTimer_->onTimeout([this] {
+        link_.AbandonInitAnswer();
+        sendNextInitCommand();
+    });
+}
+
+HostModeControl::~HostModeControl() = default;
+
+void HostModeControl::start(std::unique_ptr<Transport> transport) {
+    const Settings &settings = context_.settings;
+    link_.set_kanavien_maara(settings.channelCount);
+    initCommands_ = settings.initCommands;
+    transport_ = std::move(transport);
+    connect(transport_.get(), &Transport::tulleet_merkit, this, &HostModeControl::bytesArrived);
+    transport_->SetActive(true);
+    link_.setInitialising(true);
+    send(Twa8ded::EnterHostModeFrame());
+}
+
+void HostModeControl::closeTransport() {
+    lineWatchdog_->stop();
+    repollTimer_->stop();
+    initAnswerTimer_->stop();
+    queue_.clear();
+    if (transport_)
+        transport_->SetActive(false);
+}
+
+void HostModeControl::setChannelEndpoint(int channel, ChannelEndpoint *endpoint) {
+    endpoints_.at(channel) = endpoint;
+}
+
+void HostModeControl::send(const QByteArray &frame) {
+    if (transport_ && !frame.isEmpty())
+        transport_->SendFrame(frame);
+}
+
+bool HostModeControl::sendsNothing() const {
+    return run_.notConfigured();
+}
+
+void HostModeControl::bytesArrived() {
+    const QByteArray bytes = transport_->TakeResponse();
+    if (bytes.isEmpty())
+        return;
+    if (!link_.isHostModeActive())
+        detectHostMode(bytes);
+    else if (link_.isInitialising())
+        addInitAnswer(bytes);
+    else
+        handleResponse(bytes);
+}
+
+void HostModeControl::detectHostMode(const QByteArray &bytes) {
+    detectionBuffer_ += bytes.left(detectionBufferSize - detectionBuffer_.size());
+    if (!detectionBuffer_.toUpper().contains(hostModeConfirmation))
+        return;
+    link_.setHostModeActive(true);
+    transport_->hostModeConfirmed();
+    detectionBuffer_.clear();
+    emit monitorCaptionChanged(hostmodetexts::hostModeEntered.in(context_.language()));
+    sendNextInitCommand();
+}
+
+void HostModeControl::addInitAnswer(const QByteArray &bytes) {
+    const HostResponse answer = link_.AddInitBytes(bytes);
+    if (!answer.isComplete())
+        return;
+    if (answer.code == 2)
+        context_.services.prompter.show(QString::fromLatin1(upToFirstCr(answer.text)));
+    sendNextInitCommand();
+}
+
+void HostModeControl::sendNextInitCommand() {
+    initAnswerTimer_->stop();
+    while (initIndex_ < initCommands_.size()) {
+        const QByteArray line = initCommands_.at(initIndex_);
+        const QByteArray frame = Twa8ded::CommandFrame(0, line);
+        emit monitorCaptionChanged(hostmodetexts::initCommandCaption.in(context_.language())
+                                       .arg(initIndex_)
+                                       .arg(QString::fromLatin1(line)));
+        ++initIndex_;
+        if (frame.isEmpty())
+            continue; // an empty init line has nothing to send
+        send(frame);
+        initAnswerTimer_->start();
+        return;
+    }
+    finishInitialisation();
+}
+
+void HostModeControl::finishInitialisation() {
+    link_.setInitialising(false);
+    link_.setHostModeActive(true);
+    sendFirstPoll();
+    initCommands_.clear();
+    emit initialisationFinished();
+}
+
+void HostModeControl::sendFirstPoll() {
+    emit firstPollSent();
+    sendPoll(0);
+    lineWatchdog_->start();
+}
+
+void HostModeControl::handleResponse(const QByteArray &bytes) {
+    if (run_.closingRequested()) {
+        leaveHostMode();
+        return;
+    }
+    const HostResponse response = link_.AddResponseBytes(bytes);
+    if (response.isRejected()) {
+        sendNextFrame(0);
+        return;
+    }
+    if (!response.isComplete())
+        return;
+    if (lineLost_)
+        resumeLine();
+    if (response.channel >= 0 && response.channel <= link_.kanavien_maara())
+        route(response);
+    lineWatchdog_->start();
+    if (response.channel == 1)
+        emit monitorCaptionChanged(context_.services.clock.now().toString(
+            hostmodetexts::pollCaptionPattern.in(context_.language())));
+    sendNextFrame(response.code);
+}
+
+void HostModeControl::leaveHostMode() {
+    if (!lineWatchdog_->isActive() || run_.firstRun())
+        return;
+    lineWatchdog_->stop();
+    send(Twa8ded::LeaveHostModeFrame());
+    emit monitorCaptionChanged(hostmodetexts::stoppingTimer.in(context_.language()));
+    emit hostModeLeft();
+}
+
+void HostModeControl::route(const HostResponse &response) {
+    const int channel = response.channel;
+    ChannelEndpoint *endpoint = channel > 0 ? endpoints_.at(channel) : nullptr;
+    const ReplyKind kind = response.kind;
+    const bool isStatusAnswer = kind == ReplyKind::BufferQuery || kind == ReplyKind::StatusPoll ||
+                                kind == ReplyKind::ConnectionStatus;
+    if (!isStatusAnswer) {
+        if (endpoint) {
+            endpoint->ShowText(response.text, response.code);
+            endpoint->ProcessResponse(response);
+        } else if (channel == 0 && monitor_) {
+            monitor_->ShowMonitorText(response.text, response.code);
+            monitor_->CaptureMonitor(response);
+        }
+    }
+    if (response.code != 1)
+        return;
+    switch (kind) {
+    case ReplyKind::BufferQuery:
+        emit bufferReport(hostmodetexts::bufferReport.in(context_.language())
+                              .arg(QString::fromLatin1(upToFirstCr(response.text))));
+        break;
+    case ReplyKind::ConnectionStatus:
+        if (endpoint)
+            endpoint->ShowConnectStatus(response.text);
+        break;
+    case ReplyKind::StatusPoll: {
+        const QByteArray status = upToFirstCr(response.text);
+        const int waiting = endpoint                   ? endpoint->ShowLinkStatus(status)
+                            : channel == 0 && monitor_ ? monitor_->ShowMonitorStatus(status)
+                                                       : 0;
+        if (waiting > 0)
+            link_.ForcePolls(channel, waiting + run_.pollBurst());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void HostModeControl::sendNextFrame(int code) {
+    if (sendsNothing())
+        return;
+    if (!queue_.empty() && code != 5) {
+        const QueuedFrame next = queue_.front();
+        queue_.pop_front();
+        link_.setExpectedKind(next.kind);
+        send(next.frame);
+        return;
+    }
+    sendPoll(code);
+}
+
+void HostModeControl::sendPoll(int code) {
+    const Twa8ded::Poll poll = link_.NextPoll(code);
+    link_.setExpectedKind(poll.expectedKind());
+    send(poll.frame);
+}
+
+void HostModeControl::watchdogExpired() {
+    lineWatchdog_->stop();
+    context_.services.sound.play(context_.directory.resolve(QStringLiteral("virhe.wav")));
+    lineLost_ = true;
+    repollTimer_->start();
+    emit lineLostChanged(true);
+}
+
+void HostModeControl::resumeLine() {
+    lineLost_ = false;
+    repollTimer_->stop();
+    emit lineLostChanged(false);
+}
+
+void HostModeControl::queue(const QByteArray &frame, ReplyKind kind) {
+    if (!frame.isEmpty())
+        queue_.push_back({frame, kind});
+}
+
+void HostModeControl::SendText(int channel, const QByteArray &text) {
+    if (sendsNothing() || text.isEmpty())
+        return;
+    QByteArray wire = text;
+    if (context_.settings.transportCode == telnetTransport)
+        wire += '\n';
+    for (const QByteArray &frame :
+         Twa8ded::InformationFramesFromText(channel, context_.oem.outgoingToOem(wire)))
+        queue(frame, ReplyKind::InformationFrame);
+    if (ChannelEndpoint *endpoint = channel > 0 ? endpoints_.at(channel) : nullptr)
+        endpoint->ShowText(text, 8);
+    else if (channel == 0 && monitor_)
+        monitor_->ShowMonitorText(text, 8);
+}
+
+void HostModeControl::SendBytes(int channel, const QByteArray &bytes) {
+    if (sendsNothing())
+        return;
+    for (const QByteArray &frame : Twa8ded::InformationFrames(channel, bytes))
+        queue(frame, ReplyKind::InformationFrame);
+}
+
+void HostModeControl::SendCommand(int channel, const QByteArray &command, ReplyKind kind) {
+    if (sendsNothing())
+        return;
+    if (isConnectCommand(command) && channel > 0) {
+        ChannelState &state = channels_[channel];
+        state.connect_initiated_here = true;
+        if (state.automation_claimed || channels_.anyConnected()) {
+            const Settings &settings = context_.settings;
+            const int ssid = (channel + settings.baseSsid) % 16;
+            queue(Twa8ded::CommandFrame(channel,
+                                        "i " + settings.ownCall + '-' + QByteArray::number(ssid)),
+                  ReplyKind::Command);
+        }
+    }
+    queue(Twa8ded::CommandFrame(channel, context_.oem.outgoingToOem(command)), kind);
+}
+
+int HostModeControl::transmitRoom(int) const {
+    return context_.settings.transportCode == agwpeTransport ? -200 : -link_.kanavien_maara();
+}
+
+} // namespace krx

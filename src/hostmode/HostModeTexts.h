@@ -1,0 +1,16 @@
+#pragma once
+
+#include "foundation/Language.h"
+
+// The texts of host-mode control in both languages.
+namespace krx::hostmodetexts {
+
+inline constexpr BiText hostModeEntered{"siirtyi HOST-tilaan", "changes to HOST mode"};
+inline constexpr BiText initCommandCaption{"asetus %1 komento %2", "setting %1 command %2"};
+inline constexpr BiText stoppingTimer{"lopetus timer käyntiin", "Stopping timer ON"};
+// A date-time pattern: the quoted parts are literal text.
+inline constexpr BiText pollCaptionPattern{"'Päivä on 'dd.MM.yyyy' ja kello on 'HH:mm:ss",
+                                           "'Day is 'dd.MM.yyyy' and time is 'HH:mm:ss"};
+inline constexpr BiText bufferReport{"Buf : %1", "Buf : %1"};
+
+} // namespace krx::hostmodetexts
