@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "FakeSeams.h"
 #include "FakeTransport.h"
+#include "HostFrames.h"
 #include "RecordingEndpoints.h"
 #include "TempProgramDir.h"
 #include "core/Engine.h"
@@ -15,23 +16,16 @@ using test::RecordingMonitor;
 
 namespace {
 
-QByteArray command(int channel, const QByteArray &text) {
-    return QByteArray(1, char(channel)) + '\x01' + char(text.size() - 1) + text;
-}
+using test::commandFrame;
+using test::informationFrame;
+using test::okAnswer;
+using test::textAnswer;
+
 QByteArray poll(int channel, char letter) {
-    return command(channel, QByteArray(1, letter));
-}
-QByteArray info(int channel, const QByteArray &data) {
-    return QByteArray(1, char(channel)) + '\x00' + char(data.size() - 1) + data;
-}
-QByteArray textAnswer(int channel, int code, const QByteArray &text) {
-    return QByteArray(1, char(channel)) + char(code) + text + '\0';
-}
-QByteArray ok(int channel) {
-    return QByteArray(1, char(channel)) + '\0';
+    return commandFrame(channel, QByteArray(1, letter));
 }
 
-// A engine on a settings file, with the test as its TNC.
+// The engine on a settings file, with the test as its TNC.
 class Fixture {
 public:
     explicit Fixture(const QByteArray &extraSettings = {}, int transportCode = 6) {
@@ -63,7 +57,7 @@ public:
     void initialise() {
         tnc->deliver("* JHOST1\r\n");
         for (int i = 0; i < 8 && hostMode().isInitialising(); ++i)
-            tnc->deliver(ok(0));
+            tnc->deliver(okAnswer(0));
     }
 
     // Answers polls with "nothing" until a frame matching `wanted` is sent (bounded).
@@ -81,7 +75,7 @@ public:
             return textAnswer(0, 1, "8192");
         if (frame.size() == 4 && frame[3] == 'L')
             return textAnswer(frame[0], 1, frame[0] == 0 ? "0 0" : "0 0 0 0 0 0");
-        return ok(frame[0]);
+        return okAnswer(frame[0]);
     }
 
     test::TempProgramDir home;
@@ -110,8 +104,8 @@ private slots:
         QCOMPARE(f.sentCount(), 1);
         f.tnc->deliver("st1\r\n");
         QCOMPARE(f.tnc->hostModeConfirmedCalls, 1);
-        const QByteArrayList expected{command(0, "MUISC"), command(0, "T 5"),
-                                      command(0, "I QQ1ZZZ-14"), command(0, "Y 4")};
+        const QByteArrayList expected{commandFrame(0, "MUISC"), commandFrame(0, "T 5"),
+                                      commandFrame(0, "I QQ1ZZZ-14"), commandFrame(0, "Y 4")};
         for (const QByteArray &line : expected) {
             QCOMPARE(f.lastSent(), line);
             const qsizetype before = f.sentCount();
@@ -132,7 +126,7 @@ private slots:
         f.tnc->deliver(textAnswer(0, 2, "INVALID COMMAND: MUISC"));
         QCOMPARE(f.prompter.shown.size(), size_t(1));
         QCOMPARE(f.prompter.shown[0].text, QString("INVALID COMMAND: MUISC"));
-        QCOMPARE(f.lastSent(), command(0, "T 5"));
+        QCOMPARE(f.lastSent(), commandFrame(0, "T 5"));
     }
 
     void initAnswerThatNeverCompletesIsGivenUpAfterFiveSeconds() {
@@ -140,13 +134,13 @@ private slots:
         f.tnc->deliver("* JHOST1\r\n");
         f.tnc->deliver(QByteArray("\0\x01PART", 6)); // a code 1 text without its zero
         f.clock.advance(4999);
-        QCOMPARE(f.lastSent(), command(0, "MUISC"));
+        QCOMPARE(f.lastSent(), commandFrame(0, "MUISC"));
         f.clock.advance(1);
-        QCOMPARE(f.lastSent(), command(0, "T 5"));
+        QCOMPARE(f.lastSent(), commandFrame(0, "T 5"));
         f.tnc->deliver(QByteArray("IAL", 3) + '\0'); // late rest of the abandoned answer
-        QCOMPARE(f.lastSent(), command(0, "T 5"));
-        f.tnc->deliver(ok(0)); // the real answer to T 5
-        QCOMPARE(f.lastSent(), command(0, "I QQ1ZZZ-14"));
+        QCOMPARE(f.lastSent(), commandFrame(0, "T 5"));
+        f.tnc->deliver(okAnswer(0)); // the real answer to T 5
+        QCOMPARE(f.lastSent(), commandFrame(0, "I QQ1ZZZ-14"));
     }
 
     void queuedTextWaitsForThePollsAnswer() {
@@ -156,12 +150,12 @@ private slots:
         f.hostMode().SendText(2, "hello\r");
         QCOMPARE(f.lastSent(), poll(0, 'G'));
         QCOMPARE(f.channels[2].shown, QByteArrayList{"8:hello\r"});
-        f.tnc->deliver(ok(0));
-        QCOMPARE(f.lastSent(), info(2, "hello\r"));
+        f.tnc->deliver(okAnswer(0));
+        QCOMPARE(f.lastSent(), informationFrame(2, "hello\r"));
         const qsizetype before = f.sentCount();
         f.clock.advance(1000); // nothing more goes out until the text is answered
         QCOMPARE(f.sentCount(), before);
-        f.tnc->deliver(ok(2));
+        f.tnc->deliver(okAnswer(2));
         QCOMPARE(f.sentCount(), before + 1);
         QCOMPARE(f.tnc->sent.last()[1], '\x01'); // a poll again
     }
@@ -176,7 +170,7 @@ private slots:
         f.tnc->deliver(QByteArray("\0\x06\x04"
                                   "data\r",
                                   8));
-        QCOMPARE(f.lastSent(), info(1, "queued\r"));
+        QCOMPARE(f.lastSent(), informationFrame(1, "queued\r"));
         QCOMPARE(f.monitor.captured, (QList<int>{5, 6}));
     }
 
@@ -197,7 +191,7 @@ private slots:
         int gOnTwo = 0;
         for (int i = 0; i < 10 && f.lastSent() == poll(2, 'G'); ++i) {
             ++gOnTwo;
-            f.tnc->deliver(ok(2));
+            f.tnc->deliver(okAnswer(2));
         }
         QCOMPARE(gOnTwo, forcedPolls);
     }
@@ -206,7 +200,8 @@ private slots:
         QTest::addColumn<bool>("claimed");
         QTest::addColumn<bool>("otherConnected");
         QTest::addColumn<QByteArrayList>("queued");
-        const QByteArray ssid = command(3, "i QQ1ZZZ-1"), connect = command(3, "c QQ2BBS");
+        const QByteArray ssid = commandFrame(3, "i QQ1ZZZ-1"),
+                         connect = commandFrame(3, "c QQ2BBS");
         QTest::newRow("claimed by automation") << true << false << QByteArrayList{ssid, connect};
         QTest::newRow("another channel connected")
             << false << true << QByteArrayList{ssid, connect};
@@ -234,8 +229,8 @@ private slots:
         Fixture f({}, 2);
         f.initialise();
         f.hostMode().SendText(1, "hi\r");
-        f.tnc->deliver(ok(0));
-        QCOMPARE(f.lastSent(), info(1, "hi\r\n"));
+        f.tnc->deliver(okAnswer(0));
+        QCOMPARE(f.lastSent(), informationFrame(1, "hi\r\n"));
     }
 
     void routesStatusAnswersByTheirKind() {
@@ -251,7 +246,7 @@ private slots:
             QVERIFY(!shown.contains("8192"));
 
         f.hostMode().SendCommand(2, "c", ReplyKind::ConnectionStatus);
-        QVERIFY(f.answerUntilSent(command(2, "c")));
+        QVERIFY(f.answerUntilSent(commandFrame(2, "c")));
         f.tnc->deliver(textAnswer(2, 1, "CHANNEL NOT CONNECTED"));
         QCOMPARE(f.channels[2].connectStatus, QByteArrayList{"CHANNEL NOT CONNECTED\r"});
         for (const QByteArray &shown : f.channels[2].shown)
@@ -307,7 +302,7 @@ private slots:
         f.tnc->deliver(Fixture::answerTo(f.lastSent()));
         QCOMPARE(f.lastSent(), QByteArray("\0\x01\x05jhost0", 9));
         const qsizetype before = f.sentCount();
-        f.tnc->deliver(ok(0)); // later bytes are not parsed and nothing more is sent
+        f.tnc->deliver(okAnswer(0)); // later bytes are not parsed and nothing more is sent
         QCOMPARE(f.sentCount(), before);
         f.clock.advance(399);
         QVERIFY(!ended);

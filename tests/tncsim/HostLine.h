@@ -1,29 +1,11 @@
 #pragma once
 
+#include "HostFrames.h"
 #include "tncsim/Tnc.h"
 
 #include <QByteArrayList>
 
 namespace krx::test {
-
-inline QByteArray hostFrame(int channel, int code, const QByteArray &payload) {
-    return QByteArray(1, char(channel)) + char(code) + char(payload.size() - 1) + payload;
-}
-inline QByteArray commandFrame(int channel, const QByteArray &text) {
-    return hostFrame(channel, 1, text);
-}
-inline QByteArray informationFrame(int channel, const QByteArray &data) {
-    return hostFrame(channel, 0, data);
-}
-inline QByteArray textAnswer(int channel, int code, const QByteArray &text) {
-    return QByteArray(1, char(channel)) + char(code) + text + '\0';
-}
-inline QByteArray dataAnswer(int channel, int code, const QByteArray &data) {
-    return QByteArray(1, char(channel)) + char(code) + char(data.size() - 1) + data;
-}
-inline QByteArray okAnswer(int channel) {
-    return QByteArray(1, char(channel)) + '\0';
-}
 
 // Drives a simulated TNC as a well-behaved host: one request, then its answer.
 class HostLine {

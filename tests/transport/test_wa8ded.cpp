@@ -1,3 +1,4 @@
+#include "HostFrames.h"
 #include "transport/Twa8ded.h"
 
 #include <QtTest>
@@ -19,13 +20,8 @@ QByteArray raw(std::initializer_list<int> values) {
     return bytes;
 }
 
-QByteArray textResponse(int channel, int code, const QByteArray &text) {
-    return raw({channel, code}) + text + raw({0});
-}
-
-QByteArray dataResponse(int channel, int code, const QByteArray &data) {
-    return raw({channel, code, int(data.size()) - 1}) + data;
-}
+using krx::test::dataAnswer;
+using krx::test::textAnswer;
 
 QByteArray describe(const HostResponse &response) {
     return QByteArray::number(response.channel) + ' ' + QByteArray::number(response.code) + ' ' +
@@ -98,7 +94,7 @@ QByteArrayList runPolls(Twa8ded &link, int count) {
         const Twa8ded::Poll poll = link.NextPoll(code);
         names.append(pollName(poll));
         link.setExpectedKind(poll.expectedKind());
-        const QByteArray answer = poll.kind == PollKind::BufferQuery ? textResponse(0, 1, "8192")
+        const QByteArray answer = poll.kind == PollKind::BufferQuery ? textAnswer(0, 1, "8192")
                                                                      : raw({int(poll.frame[0]), 0});
         const HostResponse response = link.AddResponseBytes(answer);
         if (!response.isComplete())
@@ -192,31 +188,31 @@ private slots:
         QTest::newRow("connected information")
             << raw({1, 7, 3}) + "abcd" << describe(1, 7, 4, "abcd") << 0;
         QTest::newRow("success with text")
-            << textResponse(0, 1, "510") << describe(0, 1, 3, "510\r") << 0;
+            << textAnswer(0, 1, "510") << describe(0, 1, 3, "510\r") << 0;
         QTest::newRow("success") << raw({2, 0}) << describe(2, 0, 0, {}) << 0;
         QTest::newRow("text not ended yet") << raw({0, 1}) + "51" << incompleteRecord << 0;
-        QTest::newRow("empty text") << textResponse(5, 1, {}) << describe(5, 1, 0, "\r") << 0;
-        QTest::newRow("error message") << textResponse(0, 2, "INVALID COMMAND: Q")
+        QTest::newRow("empty text") << textAnswer(5, 1, {}) << describe(5, 1, 0, "\r") << 0;
+        QTest::newRow("error message") << textAnswer(0, 2, "INVALID COMMAND: Q")
                                        << describe(0, 2, 18, "INVALID COMMAND: Q\r") << 0;
-        QTest::newRow("link status") << textResponse(1, 3, "(1) CONNECTED to QQ3NOD")
+        QTest::newRow("link status") << textAnswer(1, 3, "(1) CONNECTED to QQ3NOD")
                                      << describe(1, 3, 23, "(1) CONNECTED to QQ3NOD\r") << 0;
-        QTest::newRow("monitor header") << textResponse(0, 4, "fm QQ3NOD to QQ1ZZZ ctl UA-")
+        QTest::newRow("monitor header") << textAnswer(0, 4, "fm QQ3NOD to QQ1ZZZ ctl UA-")
                                         << describe(0, 4, 27, "fm QQ3NOD to QQ1ZZZ ctl UA-\r") << 0;
         QTest::newRow("monitor header, information follows")
-            << textResponse(0, 5, "fm QQ2BBS to FBB ctl UI pid F0")
+            << textAnswer(0, 5, "fm QQ2BBS to FBB ctl UI pid F0")
             << describe(0, 5, 30, "fm QQ2BBS to FBB ctl UI pid F0\r") << 0;
         QTest::newRow("monitored information")
-            << dataResponse(0, 6, monitored) << describe(0, 6, 16, monitored) << 0;
+            << dataAnswer(0, 6, monitored) << describe(0, 6, 16, monitored) << 0;
         QTest::newRow("information with zero bytes")
-            << dataResponse(2, 7, withZeros) << describe(2, 7, 4, withZeros) << 0;
+            << dataAnswer(2, 7, withZeros) << describe(2, 7, 4, withZeros) << 0;
         QTest::newRow("one byte of information")
-            << dataResponse(4, 7, "z") << describe(4, 7, 1, "z") << 0;
+            << dataAnswer(4, 7, "z") << describe(4, 7, 1, "z") << 0;
         QTest::newRow("largest information")
-            << dataResponse(10, 7, everyValue) << describe(10, 7, 256, everyValue) << 0;
+            << dataAnswer(10, 7, everyValue) << describe(10, 7, 256, everyValue) << 0;
         QTest::newRow("text cut to the record")
-            << textResponse(0, 1, QByteArray(400, 'a'))
+            << textAnswer(0, 1, QByteArray(400, 'a'))
             << describe(0, 1, 299, QByteArray(299, 'a') + '\r') << 0;
-        QTest::newRow("longest text") << textResponse(3, 3, QByteArray(1021, 'b'))
+        QTest::newRow("longest text") << textAnswer(3, 3, QByteArray(1021, 'b'))
                                       << describe(3, 3, 299, QByteArray(299, 'b') + '\r') << 0;
         QTest::newRow("code byte 8") << raw({1, 8}) << rejectedRecord << 1;
         QTest::newRow("code byte 255") << raw({3, 255}) << rejectedRecord << 1;
@@ -234,7 +230,7 @@ private slots:
         Twa8ded link;
         link.setExpectedKind(ReplyKind::ConnectionStatus);
         const HostResponse response =
-            link.AddResponseBytes(textResponse(3, 1, "CHANNEL NOT CONNECTED"));
+            link.AddResponseBytes(textAnswer(3, 1, "CHANNEL NOT CONNECTED"));
         QVERIFY(response.isComplete());
         QCOMPARE(response.kind, ReplyKind::ConnectionStatus);
     }
@@ -285,15 +281,14 @@ private slots:
         QTest::addColumn<int>("errors");
         QTest::newRow("success") << raw({0, 0}) << describe(0, 0, 0, {}) << 0;
         QTest::newRow("text ends at its zero")
-            << textResponse(0, 1, "10 (0)") << describe(0, 1, 6, "10 (0)\r") << 0;
-        QTest::newRow("error text whole") << textResponse(0, 2, "INVALID COMMAND: X")
+            << textAnswer(0, 1, "10 (0)") << describe(0, 1, 6, "10 (0)\r") << 0;
+        QTest::newRow("error text whole") << textAnswer(0, 2, "INVALID COMMAND: X")
                                           << describe(0, 2, 18, "INVALID COMMAND: X\r") << 0;
         QTest::newRow("text not ended yet") << raw({0, 1}) + "30" << incompleteRecord << 0;
         QTest::newRow("stray bytes before the answer")
             << raw({7}) + "x" + raw({0, 9, 0, 0}) << describe(0, 0, 0, {}) << 2;
         QTest::newRow("other channel") << raw({1, 0}) << incompleteRecord << 1;
-        QTest::newRow("code not an init answer")
-            << dataResponse(0, 6, "ab") << incompleteRecord << 1;
+        QTest::newRow("code not an init answer") << dataAnswer(0, 6, "ab") << incompleteRecord << 1;
         QTest::newRow("text without end")
             << raw({0, 1}) + QByteArray(1030, 'c') << incompleteRecord << 1;
     }
@@ -318,7 +313,7 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("rest of an error text")
             << raw({0, 2}) + "E"
-            << "RR" + raw({0}) + textResponse(0, 1, "ok") << describe(0, 1, 2, "ok\r");
+            << "RR" + raw({0}) + textAnswer(0, 1, "ok") << describe(0, 1, 2, "ok\r");
         QTest::newRow("rest is the zero")
             << raw({0, 1}) + "ab" << raw({0, 0, 0}) << describe(0, 0, 0, {});
         QTest::newRow("rest of a bare header")
@@ -326,7 +321,7 @@ private slots:
         QTest::newRow("only the channel had come")
             << raw({0}) << raw({0, 0}) << describe(0, 0, 0, {});
         QTest::newRow("nothing had come")
-            << QByteArray() << textResponse(0, 1, "T") << describe(0, 1, 1, "T\r");
+            << QByteArray() << textAnswer(0, 1, "T") << describe(0, 1, 1, "T\r");
     }
     void abandonedInitAnswerIsDroppedWithItsLateBytes() {
         QFETCH(QByteArray, partial);
@@ -389,10 +384,10 @@ private slots:
         link.set_kanavien_maara(2);
         QCOMPARE(pollName(link.NextPoll(0)), QByteArray("G0"));
         const HostResponse header =
-            link.AddResponseBytes(textResponse(0, 5, "fm QQ2BBS to FBB ctl UI"));
+            link.AddResponseBytes(textAnswer(0, 5, "fm QQ2BBS to FBB ctl UI"));
         QCOMPARE(header.code, 5);
         QCOMPARE(pollName(link.NextPoll(header.code)), QByteArray("G0"));
-        const HostResponse information = link.AddResponseBytes(dataResponse(0, 6, "5301 B\r"));
+        const HostResponse information = link.AddResponseBytes(dataAnswer(0, 6, "5301 B\r"));
         QCOMPARE(pollName(link.NextPoll(information.code)), QByteArray("L1"));
     }
 

@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "FakeSeams.h"
 #include "FakeTransport.h"
+#include "HostFrames.h"
 #include "TempProgramDir.h"
 #include "app/Tkernel_form.h"
 #include "hostmode/HostModeControl.h"
@@ -44,8 +45,11 @@ public:
             writeList(list);
         engine = std::make_unique<Engine>(ProgramDirectory(home.path()), QStringLiteral("krx"),
                                           Services{clock, prompter, sound, shell});
-        engine->setTransportFactory(
-            [](const Settings &) { return std::make_unique<test::FakeTransport>(); });
+        engine->setTransportFactory([this](const Settings &) {
+            auto made = std::make_unique<test::FakeTransport>();
+            tnc = made.get();
+            return made;
+        });
         window = std::make_unique<Tkernel_form>(*engine);
         window->startUp();
         window->show();
@@ -78,6 +82,7 @@ public:
     test::RecordingSoundPlayer sound;
     test::RecordingShell shell;
     std::unique_ptr<Engine> engine;
+    test::FakeTransport *tnc = nullptr;
     std::unique_ptr<Tkernel_form> window;
 };
 
@@ -290,6 +295,29 @@ private slots:
         QCOMPARE(int(readListFile(f.home.filePath("data/ALL.lst"), 500).records.size()),
                  headersLeft);
         QVERIFY(!f.window->isVisible());
+    }
+
+    void routesALinkTextToTheWindowOfItsChannel() {
+        Fixture f(Fixture::settings(1, 3));
+        QVERIFY(f.tnc);
+        f.tnc->deliver("* JHOST1\r\n");
+        for (int i = 0; i < 10 && f.engine->hostMode().isInitialising(); ++i)
+            f.tnc->deliver(test::okAnswer(0));
+        QVERIFY(!f.engine->hostMode().isInitialising());
+        // The TNC has nothing to say until channel 2 is polled; then its link has come up.
+        const QByteArray linkText = "(2) CONNECTED to QQ7ECH";
+        bool told = false;
+        for (int i = 0; i < 100 && !told; ++i) {
+            const QByteArray request = f.tnc->sent.last();
+            told = request == test::commandFrame(2, "G");
+            f.tnc->deliver(told ? test::textAnswer(2, 3, linkText) : test::okAnswer(request.at(0)));
+        }
+        QVERIFY(told);
+        QCOMPARE(f.window->channelWindow(2)->windowTitle(), QString(linkText));
+        for (const int other : {1, 3})
+            QCOMPARE(f.window->channelWindow(other)->windowTitle(),
+                     QString("(%1) DISCONNECTED ").arg(other));
+        QVERIFY(f.window->toolButton("e_c2")->isChecked());
     }
 
     void helpOpensTheManual() {

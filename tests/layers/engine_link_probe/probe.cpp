@@ -1,0 +1,1 @@
+// An engine file; the probe only configures.
