@@ -1,5 +1,7 @@
 #include "terminal/ProcedureTable.h"
 
+#include "terminal/ProcedureCodes.h"
+
 namespace krx {
 
 namespace {
@@ -36,7 +38,7 @@ void ProcedureTable::dispatch(const HostResponse &response, ChannelState &channe
             continue;
         if (response.code == linkStatusCode && hasNoLink(channel.linkState)) {
             channel.linkState = LinkState::Disconnected;
-            procedure = 0;
+            procedure = procedures::none;
             each.running = false;
             if (each.handler)
                 each.handler->linkLost();

@@ -4,6 +4,7 @@
 #include "foundation/CodePage.h"
 #include "foundation/OemConversion.h"
 #include "hostmode/SendOperations.h"
+#include "terminal/ProcedureCodes.h"
 #include "terminal/TerminalTexts.h"
 
 #include <algorithm>
@@ -20,7 +21,9 @@ constexpr char lineFeed = '\n';
 constexpr char carriageReturn = '\r';
 
 // The data phases of the binary transfers, whose bytes are not for the pane.
-constexpr int binaryPhases[] = {12, 22, 31, 39};
+constexpr int binaryPhases[] = {
+    procedures::compressedFetchData, procedures::autobinReceiveMailboxData,
+    procedures::autobinReceiveTerminalData, procedures::autobinReceiveExtendedData};
 
 // A typed line cut into pieces of at most `paclen` characters; an empty line is one piece.
 QByteArrayList piecesOf(const QByteArray &line, int paclen) {
@@ -58,7 +61,7 @@ bool QsoChannel::inBinaryPhase() const {
 void QsoChannel::ShowText(const QByteArray &text, int code) {
     if (text.isEmpty() || code == 0)
         return;
-    if (code == ownTextCode && state_.Procedure != 0)
+    if (code == ownTextCode && state_.Procedure != procedures::none)
         return;
     QByteArray shown = code < ownTextCode ? context_.run.oem.receivedToAnsi(text) : text;
     if (code == linkStatusCode)
@@ -79,7 +82,7 @@ void QsoChannel::ProcessResponse(const HostResponse &response) {
     if (state_.scriptActive && scriptStep_)
         scriptStep_(response);
     procedures_.dispatch(response, channelState(), state_.Procedure);
-    if (state_.Procedure == 0 && remoteCommandCheck_)
+    if (state_.Procedure == procedures::none && remoteCommandCheck_)
         remoteCommandCheck_(response);
 }
 

@@ -6,6 +6,7 @@
 #include "terminal/AlertSounds.h"
 #include "terminal/DxSpotAlert.h"
 #include "terminal/LinkStatusReport.h"
+#include "terminal/ProcedureCodes.h"
 #include "terminal/ProcedureTable.h"
 #include "terminal/RxLineModel.h"
 #include "terminal/TransferMeter.h"
@@ -38,7 +39,7 @@ struct PendingLogin {
 
 // What the automatic procedures of a channel share.
 struct ProcedureState {
-    int Procedure = 0; // code of the running procedure, 0 when none
+    int Procedure = procedures::none; // the running procedure and its phase
     bool scriptActive = false;
     QByteArrayList scriptLines; // the connect script's remaining lines, current one first
     bool dx_mode = false;       // the connection was started by the DX cluster command

@@ -63,7 +63,7 @@ private slots:
         Fixture f;
         f.setLinkState(LinkState::Connected);
         f.engine->procedureState().scriptActive = true;
-        f.engine->procedureState().Procedure = 38;
+        f.engine->procedureState().Procedure = procedures::sysopLogin;
         // Registered out of order on purpose.
         for (const ProcedureFamily family :
              {ProcedureFamily::SysopLoginWait, ProcedureFamily::ListFetch,
@@ -98,7 +98,7 @@ private slots:
 
     void aStoppedFamilyIsNotCalled() {
         Fixture f;
-        f.engine->procedureState().Procedure = 2;
+        f.engine->procedureState().Procedure = procedures::headerListingFetch;
         f.run(ProcedureFamily::ListFetch);
         f.engine->procedures().setRunning(ProcedureFamily::ListFetch, false);
         f.response(7, "x\r");

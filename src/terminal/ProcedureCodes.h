@@ -1,0 +1,24 @@
+#pragma once
+
+// The codes of a channel's `Procedure`: which automatic procedure runs on it and in which
+// phase. The phases of each transfer are named with the procedure that owns them.
+namespace krx::procedures {
+
+inline constexpr int none = 0;
+
+// The codes an automation command starts its connect script with.
+inline constexpr int connectWait = 1;
+inline constexpr int headerListingFetch = 2;
+inline constexpr int plainFetch = 4;
+inline constexpr int plainSend = 6;
+inline constexpr int compressedFetch = 10;
+inline constexpr int compressedSend = 13;
+inline constexpr int sysopLogin = 38;
+
+// The phases whose bytes are binary data and not for the RX pane.
+inline constexpr int compressedFetchData = 12;
+inline constexpr int autobinReceiveMailboxData = 22;
+inline constexpr int autobinReceiveTerminalData = 31;
+inline constexpr int autobinReceiveExtendedData = 39;
+
+} // namespace krx::procedures
