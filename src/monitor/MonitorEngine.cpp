@@ -50,12 +50,12 @@ Language MonitorEngine::language() const {
 void MonitorEngine::ShowMonitorText(const QByteArray &text, int code) {
     if (text.isEmpty() || (code == contentsCode && nodesFollow_))
         return;
-    const std::optional<MonitorStyle> style = styleOfCode(code);
+    const std::optional<int> style = styleOfCode(code);
     if (!style)
         return;
-    const QByteArray shown = withLineEnds(context_.oem.receivedToAnsi(text));
+    const QByteArray shown = context_.oem.receivedToAnsi(text);
     pane_.append(shown, *style);
-    logText(shown);
+    logText(withLineEnds(shown));
 }
 
 void MonitorEngine::CaptureMonitor(const HostResponse &response) {
@@ -71,7 +71,7 @@ void MonitorEngine::CaptureMonitor(const HostResponse &response) {
         if (headerFollows_)
             captureHeaderLines(contents);
         if (nodesFollow_)
-            pane_.append(NetRomNodesDecoder::decode(contents), monitor_styles::nodesTable);
+            pane_.append(NetRomNodesDecoder::decode(contents), monitorstyles::nodesTable);
         break;
     }
     default:

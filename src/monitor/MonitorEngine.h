@@ -2,10 +2,11 @@
 
 #include "foundation/Language.h"
 #include "foundation/RunContext.h"
+#include "foundation/TextPaneModel.h"
 #include "hostmode/ChannelStates.h"
 #include "hostmode/ResponseEndpoints.h"
 #include "monitor/MonitorLog.h"
-#include "monitor/MonitorPane.h"
+#include "monitor/MonitorStyles.h"
 #include "monitor/UnprotoHooks.h"
 
 #include <QObject>
@@ -39,8 +40,12 @@ public:
     // above the fast-read threshold, otherwise 0.
     int ShowMonitorStatus(const QByteArray &text) override;
 
-    MonitorPane &pane() { return pane_; }
-    const MonitorPane &pane() const { return pane_; }
+    // The monitor pane's scroll-back: the Part's 50000 characters, of which the first 30000
+    // go when it grows beyond.
+    static constexpr TextPaneModel::Limits paneLimits{30, 50000, 30000};
+
+    TextPaneModel &pane() { return pane_; }
+    const TextPaneModel &pane() const { return pane_; }
     Language language() const;
 
     void setUnprotoHooks(UnprotoHooks hooks) { unproto_ = std::move(hooks); }
@@ -81,7 +86,7 @@ private:
 
     RunContext context_;
     SendOperations &send_;
-    MonitorPane pane_;
+    TextPaneModel pane_{paneLimits, withLineEnds};
     MonitorLog log_;
     UnprotoHooks unproto_;
     LinkState linkState_ = LinkState::Disconnected;

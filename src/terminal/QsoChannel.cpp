@@ -41,7 +41,7 @@ QByteArrayList piecesOf(const QByteArray &line, int paclen) {
 QsoChannel::QsoChannel(int channel, ChannelContext context, SendOperations &send,
                        ChannelStates &channels, QObject *parent)
     : QObject(parent), channel_(channel), context_(context), send_(send), channels_(channels),
-      rx_(context.run.settings.scrollBack),
+      rx_({context.run.settings.scrollBack, rxCharacterLimit, rxCharacterCut}, normaliseLineEnds),
       meter_(context.run.services.clock, context.run.language()),
       sounds_(context.run.services.sound, context.run.directory),
       dxAlert_(context.run.settings, context.dxQuietTimer, sounds_),
@@ -68,7 +68,6 @@ void QsoChannel::ShowText(const QByteArray &text, int code) {
         emit captionChanged(ansiToString(shown.chopped(1)));
     if (code < noticeCode && inBinaryPhase())
         return;
-    shown = normaliseLineEnds(shown);
     rx_.append(shown, code);
     dxAlert_.CheckDxAlert(shown, state_.dx_mode);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/RunContext.h"
+#include "foundation/TextPaneModel.h"
 #include "hostmode/ChannelStates.h"
 #include "hostmode/ResponseEndpoints.h"
 #include "terminal/AlertSounds.h"
@@ -8,7 +9,6 @@
 #include "terminal/LinkStatusReport.h"
 #include "terminal/ProcedureCodes.h"
 #include "terminal/ProcedureTable.h"
-#include "terminal/RxLineModel.h"
 #include "terminal/TransferMeter.h"
 
 #include <QByteArrayList>
@@ -100,8 +100,13 @@ public:
     ProcedureState &procedureState() { return state_; }
     const ProcedureState &procedureState() const { return state_; }
     ProcedureTable &procedures() { return procedures_; }
-    RxLineModel &rx() { return rx_; }
-    const RxLineModel &rx() const { return rx_; }
+    // The RX pane's scroll-back: at most 60000 characters, of which the first 10000 go when
+    // it grows beyond.
+    static constexpr qsizetype rxCharacterLimit = 60000;
+    static constexpr qsizetype rxCharacterCut = 10000;
+
+    TextPaneModel &rx() { return rx_; }
+    const TextPaneModel &rx() const { return rx_; }
     TransferMeter &meter() { return meter_; }
     AlertSounds &sounds() { return sounds_; }
     // Sends a CR each time it fires; the compressed transfer sets and starts it.
@@ -152,7 +157,7 @@ private:
     ChannelContext context_;
     SendOperations &send_;
     ChannelStates &channels_;
-    RxLineModel rx_;
+    TextPaneModel rx_;
     TransferMeter meter_;
     AlertSounds sounds_;
     DxSpotAlert dxAlert_;

@@ -107,11 +107,11 @@ struct RxLine {
 
 QList<RxLine> rxLines(const QsoChannel &channel) {
     QList<RxLine> lines;
-    const RxLineModel &rx = channel.rx();
+    const TextPaneModel &rx = channel.rx();
     for (int index = 0; index < rx.lineCount(); ++index) {
         RxLine line{rx.line(index), {}};
-        for (const RxRun &run : rx.runs(index))
-            line.codes << run.code;
+        for (const TextRun &run : rx.lineRuns(index))
+            line.codes << run.style;
         lines << line;
     }
     return lines;
@@ -125,9 +125,9 @@ bool hasLineStartingWith(const QsoChannel &channel, const QByteArray &start, int
 }
 
 // Everything the monitor pane shows in one style, in order.
-QByteArray textIn(const MonitorPane &pane, MonitorStyle style) {
+QByteArray textIn(const TextPaneModel &pane, int style) {
     QByteArray text;
-    for (const StyledRun &run : pane.runs())
+    for (const StyledText &run : pane.styledText())
         if (run.style == style)
             text += run.text;
     return text;
@@ -214,10 +214,10 @@ private slots:
         Terminal terminal;
         terminal.add(std::make_unique<tncsim::ChatterStation>("QQ6RAD", 1000));
         QVERIFY(terminal.runUntil([&] { return terminal.polling(); }));
-        const MonitorPane &pane = terminal.monitor().pane();
+        const TextPaneModel &pane = terminal.monitor().pane();
         QVERIFY(terminal.runUntil([&] { return pane.text().contains("73!"); }));
 
-        const QByteArray headers = textIn(pane, monitor_styles::header);
+        const QByteArray headers = textIn(pane, monitorstyles::header);
         for (const QByteArray &header :
              {QByteArray("fm QQ6RAD to QQ2PEK ctl SABM+ - 11/12/26 14:37:"),
               QByteArray("fm QQ2PEK to QQ6RAD ctl UA- - 11/12/26 14:37:"),
@@ -225,7 +225,7 @@ private slots:
               QByteArray("fm QQ2PEK to QQ6RAD ctl RR1v - 11/12/26 14:37:"),
               QByteArray("fm QQ2PEK to QQ6RAD ctl I10^ pid F0 - 11/12/26 14:37:")})
             QVERIFY2(headers.contains(header), header.constData());
-        const QByteArray contents = textIn(pane, monitor_styles::contents);
+        const QByteArray contents = textIn(pane, monitorstyles::contents);
         QVERIFY(contents.contains("Good evening Pekka, how is the new antenna doing?\r\n"
                                   "Evening! It works fine, the node comes in S9 all day.\r\n"));
         QVERIFY(!headers.contains("Good evening"));
@@ -247,12 +247,12 @@ private slots:
         const tncsim::NodesBroadcast broadcast("NOD4", kRoutes);
         QVERIFY(
             terminal.tnc.injectMonitorFrame(broadcast.frames("QQ4NOD", versionTwoMark).front()));
-        const MonitorPane &pane = terminal.monitor().pane();
+        const TextPaneModel &pane = terminal.monitor().pane();
         QVERIFY(terminal.runUntil([&] { return pane.text().endsWith(kRoutesTable); }));
         terminal.clock.advance(1000);
 
-        QCOMPARE(textIn(pane, monitor_styles::nodesTable), kRoutesTable);
-        QVERIFY(textIn(pane, monitor_styles::header).contains(header));
+        QCOMPARE(textIn(pane, monitorstyles::nodesTable), kRoutesTable);
+        QVERIFY(textIn(pane, monitorstyles::header).contains(header));
         QVERIFY(!pane.text().contains('\xff')); // the binary contents are not shown as such
         QVERIFY(terminal.monitor().nodesFollow());
         QCOMPARE(terminal.tnc.violationCount(), 0);
@@ -262,11 +262,11 @@ private slots:
         Terminal terminal;
         terminal.add(std::make_unique<tncsim::NodesBroadcaster>("QQ4NOD", 2000));
         QVERIFY(terminal.runUntil([&] { return terminal.polling(); }));
-        const MonitorPane &pane = terminal.monitor().pane();
+        const TextPaneModel &pane = terminal.monitor().pane();
         const QByteArray title = " NET/ROM Nodes Broadcast from (NOD4)\r\n";
         QVERIFY(terminal.runUntil(
-            [&] { return textIn(pane, monitor_styles::nodesTable).count(title) == 2; }));
-        const QByteArray table = textIn(pane, monitor_styles::nodesTable);
+            [&] { return textIn(pane, monitorstyles::nodesTable).count(title) == 2; }));
+        const QByteArray table = textIn(pane, monitorstyles::nodesTable);
         QVERIFY(table.contains("  QQ6NOD-15 (TAMPR) QQ3NOD        152   \r\n"));
         QVERIFY(table.contains("  QQ2BBS-1  (BBS2)  QQ6NOD-15     120   \r\n"));
         QCOMPARE(terminal.tnc.violationCount(), 0);

@@ -76,15 +76,15 @@ private slots:
         f.engine->ShowMonitorText("hi", 8);
         f.engine->ShowMonitorText("ignored", 0);
         f.engine->ShowMonitorText("", 6);
-        const std::vector<StyledRun> runs = f.engine->pane().runs();
+        const std::vector<StyledText> runs = f.engine->pane().styledText();
         QCOMPARE(runs.size(), size_t(4));
         QCOMPARE(runs[0].text, QByteArray("fm QQ1ZZZ to QQ3NOD ctl SABM+\r\n"));
-        QVERIFY(runs[0].style == monitor_styles::header);
-        QVERIFY(runs[1].style == monitor_styles::commandReply);
+        QVERIFY(runs[0].style == monitorstyles::header);
+        QVERIFY(runs[1].style == monitorstyles::commandReply);
         QCOMPARE(runs[2].text, QByteArray("Hello from node\r\n"));
-        QVERIFY(runs[2].style == monitor_styles::contents);
+        QVERIFY(runs[2].style == monitorstyles::contents);
         QCOMPARE(runs[3].text, QByteArray("hi\r\n"));
-        QVERIFY(runs[3].style == monitor_styles::sentEcho);
+        QVERIFY(runs[3].style == monitorstyles::sentEcho);
     }
 
     void convertsOemTextWhenTheConversionIsOn() {
@@ -241,9 +241,9 @@ private slots:
         route(*f.engine, 5, "fm QQ3NOD to NODES ctl UI pid CF - 00/00/00 00:05:00\r");
         QVERIFY(f.engine->nodesFollow());
         route(*f.engine, 6, nodesContents);
-        const std::vector<StyledRun> runs = f.engine->pane().runs();
+        const std::vector<StyledText> runs = f.engine->pane().styledText();
         QCOMPARE(runs.back().text, nodesTable);
-        QVERIFY(runs.back().style == monitor_styles::nodesTable);
+        QVERIFY(runs.back().style == monitorstyles::nodesTable);
         QVERIFY(!f.engine->pane().text().contains("\xff"));
         QCOMPARE(fileText(logPath),
                  QString::fromLatin1("fm QQ3NOD to NODES ctl UI pid CF - 00/00/00 00:05:00\r\n"));

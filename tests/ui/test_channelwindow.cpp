@@ -1,7 +1,8 @@
 #include "../terminal/ChannelFixture.h"
 #include "terminal/ui/ChannelMenus.h"
-#include "terminal/ui/RxPane.h"
 #include "terminal/ui/TMDIChild.h"
+#include "widgets/TextPaneView.h"
+#include "widgets/TypingPane.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -27,7 +28,7 @@ public:
     }
 
     QPlainTextEdit *tx() const { return window->txPane(); }
-    RxPane *rx() const { return window->rxPane(); }
+    TextPaneView *rx() const { return window->rxPane(); }
     // The RX pane's text with one line per block.
     QStringList rxBlocks() const { return rx()->toPlainText().split('\n'); }
 
@@ -141,7 +142,7 @@ private slots:
         Fixture f([](Settings &s) { s.scrollBack = 500; });
         for (int i = 0; i < 12; ++i)
             f.engine->ShowText(QByteArray(7000, char('a' + i)) + "\r" + QByteArray(i, 'z'), 7);
-        QVERIFY(f.engine->rx().characterCount() <= RxLineModel::maxCharacters);
+        QVERIFY(f.engine->rx().characterCount() <= QsoChannel::rxCharacterLimit);
         QStringList modelLines;
         for (int i = 0; i < f.engine->rx().lineCount(); ++i)
             modelLines << QString::fromLatin1(f.engine->rx().line(i));
@@ -203,6 +204,40 @@ private slots:
         QTest::keyClick(f.tx(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(f.send.texts, QByteArrayList{sent});
         QCOMPARE(f.tx()->toPlainText(), QString("ab"));
+    }
+
+    void ctrlLettersActAsTheirKeys_data() {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QByteArrayList>("texts");
+        QTest::addColumn<QByteArrayList>("commands");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("Ctrl+M is Enter") << true << int(Qt::Key_M) << QByteArrayList{"ab\r"}
+                                         << QByteArrayList{} << QString("ab\n");
+        QTest::newRow("Ctrl+M while disconnected is a line break")
+            << false << int(Qt::Key_M) << QByteArrayList{} << QByteArrayList{} << QString("ab\n");
+        QTest::newRow("Ctrl+J is Ctrl+Enter") << false << int(Qt::Key_J) << QByteArrayList{}
+                                              << QByteArrayList{"ab"} << QString("ab\n");
+        QTest::newRow("Ctrl+H is Backspace")
+            << true << int(Qt::Key_H) << QByteArrayList{} << QByteArrayList{} << QString("a");
+        QTest::newRow("Ctrl+[ is Escape")
+            << true << int(Qt::Key_BracketLeft) << QByteArrayList{"\x1b"} << QByteArrayList{}
+            << QString("ab");
+    }
+    void ctrlLettersActAsTheirKeys() {
+        QFETCH(bool, connected);
+        QFETCH(int, key);
+        QFETCH(QByteArrayList, texts);
+        QFETCH(QByteArrayList, commands);
+        QFETCH(QString, left);
+        Fixture f;
+        if (connected)
+            f.setLinkState(LinkState::Connected);
+        f.typeInTx("ab", 0, 2);
+        QTest::keyClick(f.tx(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(f.send.texts, texts);
+        QCOMPARE(f.send.commands, commands);
+        QCOMPARE(f.tx()->toPlainText(), left);
     }
 
     void backspaceEditsLocally() {

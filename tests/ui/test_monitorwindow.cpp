@@ -2,6 +2,7 @@
 #include "monitor/MonitorEngine.h"
 #include "monitor/ui/MonitorCommandPane.h"
 #include "monitor/ui/TPohja.h"
+#include "widgets/TextPaneView.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -121,7 +122,7 @@ private slots:
         QString expected = QString::fromLatin1(w.f.engine->pane().text());
         expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QCOMPARE(w.shownText(), expected);
-        QVERIFY(w.f.engine->pane().characterCount() < MonitorPane::characterLimit);
+        QVERIFY(w.f.engine->pane().characterCount() < MonitorEngine::paneLimits.characterLimit);
     }
 
     void showsControlCharactersAsBlanks() {
@@ -177,6 +178,64 @@ private slots:
         QCOMPARE(w.f.sends.sent[0].bytes,
                  isCommand ? QByteArray("C QQ2BBS") : QByteArray("C QQ2BBS\r"));
         QCOMPARE(w.f.sends.sent[0].isCommand, isCommand);
+    }
+
+    void enterInTheMiddleOfTheLastLineOpensANewLine() {
+        WindowFixture w;
+        w.commandPane()->setPlainText(QStringLiteral("C QQ2BBS"));
+        QTextCursor cursor = w.commandPane()->textCursor();
+        cursor.setPosition(3);
+        w.commandPane()->setTextCursor(cursor);
+        QTest::keyClick(w.commandPane(), Qt::Key_Return);
+        QCOMPARE(w.commandPane()->toPlainText(), QStringLiteral("C QQ2BBS\n"));
+        QCOMPARE(w.commandPane()->textCursor().blockNumber(), 1);
+        // The next line typed goes out alone, not spliced into the one sent.
+        QTest::keyClicks(w.commandPane(), QStringLiteral("ok"));
+        QTest::keyClick(w.commandPane(), Qt::Key_Return);
+        QCOMPARE(w.f.sends.sent.size(), size_t(2));
+        QCOMPARE(w.f.sends.sent[1].bytes, QByteArray("ok\r"));
+    }
+
+    void ctrlLettersActAsTheirKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("isCommand");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("Ctrl+M is Enter")
+            << int(Qt::Key_M) << QByteArray("ab\r") << false << QStringLiteral("ab\n");
+        QTest::newRow("Ctrl+J is Ctrl+Enter")
+            << int(Qt::Key_J) << QByteArray("ab") << true << QStringLiteral("ab\n");
+        QTest::newRow("Ctrl+H is Backspace")
+            << int(Qt::Key_H) << QByteArray() << false << QStringLiteral("a");
+        QTest::newRow("Ctrl+[ is Escape")
+            << int(Qt::Key_BracketLeft) << QByteArray("\x1b") << false << QStringLiteral("ab");
+    }
+    void ctrlLettersActAsTheirKeys() {
+        QFETCH(int, key);
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, isCommand);
+        QFETCH(QString, left);
+        WindowFixture w;
+        QTest::keyClicks(w.commandPane(), QStringLiteral("ab"));
+        QTest::keyClick(w.commandPane(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(w.commandPane()->toPlainText(), left);
+        if (sent.isEmpty()) {
+            QVERIFY(w.f.sends.sent.empty());
+            return;
+        }
+        QCOMPARE(w.f.sends.sent.size(), size_t(1));
+        QCOMPARE(w.f.sends.sent[0].bytes, sent);
+        QCOMPARE(w.f.sends.sent[0].isCommand, isCommand);
+    }
+
+    void aCutEndingAtALinesLastCharacterKeepsTheLineEmpty() {
+        WindowFixture w;
+        w.window.setScrollBack(500);
+        w.f.engine->ShowMonitorText(QByteArray(30000, 'a'), 6);
+        w.f.engine->ShowMonitorText(QByteArray(20000, 'b'), 6);
+        QCOMPARE(w.f.engine->pane().lineCount(), 2);
+        QCOMPARE(w.f.engine->pane().line(0), QByteArray());
+        QCOMPARE(w.shownText(), QStringLiteral("\n") + QString(20000, 'b') + QStringLiteral("\n"));
     }
 
     void controlKeysGoOutAtOnce() {

@@ -4,6 +4,7 @@
 #include "monitor/MonitorEngine.h"
 #include "monitor/MonitorTexts.h"
 #include "monitor/ui/MonitorCommandPane.h"
+#include "widgets/TextPaneView.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -27,30 +28,6 @@ constexpr Language languages[] = {Language::Finnish, Language::English};
 constexpr int panelWidths[] = {200, 100, 50};
 constexpr int widthInCharacters = 86;
 
-// One character for every byte, as the pane counts them: each line end becomes one line
-// break and other control characters show as blanks.
-QString displayTextOf(const QByteArray &text) {
-    QByteArray shown;
-    shown.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char byte = text[i];
-        if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        if (byte == '\r' || byte == '\n')
-            shown += '\n';
-        else
-            shown += byte >= 0 && byte < ' ' && byte != '\t' ? ' ' : byte;
-    }
-    return ansiToString(shown);
-}
-
-QTextCharFormat formatOf(MonitorStyle style) {
-    QTextCharFormat format;
-    format.setForeground(QColor::fromRgb(style.rgb));
-    format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
-    return format;
-}
-
 QString scrollLockText(bool on) {
     return QString::fromLatin1(on ? mt::scrollLockOn : mt::scrollLockOff);
 }
@@ -63,20 +40,10 @@ TPohja::TPohja(MonitorEngine &engine, QWidget *parent) : MdiChildWindow(parent),
     buildPanes();
     buildMenus();
     buildStatusBar();
-    showPaneText();
 
-    const MonitorPane &pane = engine_.pane();
-    connect(&pane, &MonitorPane::appended, this, &TPohja::appendToPane);
-    connect(&pane, &MonitorPane::trimmed, this, &TPohja::trimPane);
-    connect(&pane, &MonitorPane::scrollLockChanged, this, &TPohja::showScrollLock);
+    connect(&engine_.pane(), &TextPaneModel::scrollLockChanged, this, &TPohja::showScrollLock);
     connect(&engine_, &MonitorEngine::loggingChanged, this, &TPohja::showLogging);
     connect(&engine_, &MonitorEngine::statusTextChanged, this, &TPohja::showStatus);
-    connect(mon_kirj_, &MonitorCommandPane::unprotoLineEntered, this,
-            [this](const QString &line) { engine_.sendUnprotoLine(stringToAnsi(line)); });
-    connect(mon_kirj_, &MonitorCommandPane::commandLineEntered, this,
-            [this](const QString &line) { engine_.sendCommandLine(stringToAnsi(line)); });
-    connect(mon_kirj_, &MonitorCommandPane::controlCharacterTyped, this,
-            [this](char character) { engine_.sendControlCharacter(character); });
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->availableGeometry().height() : 600;
@@ -91,19 +58,30 @@ void TPohja::buildPanes() {
     const Language language = engine_.language();
     auto *commandBox = new QGroupBox(mt::commandBox.in(language));
     commandBox->setObjectName(QStringLiteral("Komento"));
-    mon_kirj_ = new MonitorCommandPane(commandBox);
+    // Enter sends the line as unproto text whatever the link state.
+    mon_kirj_ =
+        new MonitorCommandPane({[this](const QByteArray &line) {
+                                    engine_.sendUnprotoLine(line);
+                                    return true;
+                                },
+                                [this](const QByteArray &line) { engine_.sendCommandLine(line); },
+                                [this](char character) {
+                                    engine_.sendControlCharacter(character);
+                                    return true;
+                                }},
+                               commandBox);
+    mon_kirj_->setObjectName(QStringLiteral("mon_kirj"));
     auto *commandLayout = new QVBoxLayout(commandBox);
     commandLayout->setContentsMargins(2, 2, 2, 2);
     commandLayout->addWidget(mon_kirj_);
 
     auto *monitorBox = new QGroupBox(mt::monitorBox.in(language));
     monitorBox->setObjectName(QStringLiteral("Monitori_ruutu"));
-    teksti_ = new QPlainTextEdit(monitorBox);
+    teksti_ = new TextPaneView(engine_.pane(), monitorColour, monitorBox);
     teksti_->setObjectName(QStringLiteral("teksti"));
-    teksti_->setReadOnly(true);
-    teksti_->setUndoRedoEnabled(false);
-    teksti_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    teksti_->setTypingPane(mon_kirj_);
     teksti_->setContextMenuPolicy(Qt::CustomContextMenu);
+    edits_ = std::make_unique<PaneEdits>(*teksti_, *mon_kirj_);
     teksti_->installEventFilter(this);
     mon_kirj_->installEventFilter(this);
     auto *monitorLayout = new QVBoxLayout(monitorBox);
@@ -199,37 +177,10 @@ void TPohja::setScrollBack(int lines) {
     mon_kirj_->setMaximumBlockCount(engine_.pane().scrollLimit());
 }
 
-void TPohja::showPaneText() {
-    for (const StyledRun &run : engine_.pane().runs())
-        appendToPane(run.text, run.style);
-}
-
-void TPohja::appendToPane(const QByteArray &text, MonitorStyle style) {
-    QTextCursor cursor(teksti_->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(displayTextOf(text), formatOf(style));
-    scrollToEndUnlessLocked();
-}
-
-void TPohja::trimPane(int lines, int characters) {
-    QTextCursor cursor(teksti_->document());
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, lines);
-    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, characters);
-    cursor.removeSelectedText();
-    scrollToEndUnlessLocked();
-}
-
-void TPohja::scrollToEndUnlessLocked() {
-    if (!engine_.pane().scrollLock())
-        teksti_->verticalScrollBar()->setValue(teksti_->verticalScrollBar()->maximum());
-}
-
 void TPohja::showScrollLock(bool on) {
     for (const Menus &menus : menus_)
         menus.scrollLock->setChecked(on);
     panels_[1]->setText(scrollLockText(on));
-    if (on)
-        teksti_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
 }
 
 void TPohja::showLogging(bool on) {
@@ -265,17 +216,6 @@ bool TPohja::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         break;
-    case QEvent::KeyPress: {
-        // Typing in the monitor pane goes to the command pane.
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == teksti_ && !key->text().isEmpty() && !key->matches(QKeySequence::Copy) &&
-            !key->matches(QKeySequence::SelectAll)) {
-            mon_kirj_->setFocus();
-            QCoreApplication::sendEvent(mon_kirj_, event);
-            return true;
-        }
-        break;
-    }
     case QEvent::MouseButtonDblClick:
         if (watched == panels_[1]) {
             engine_.toggleScrollLock();
@@ -289,20 +229,15 @@ bool TPohja::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TPohja::leikkaa1Click() {
-    if (mon_kirj_->hasFocus())
-        mon_kirj_->cut();
+    edits_->cut();
 }
 
 void TPohja::Kopioi1Click() {
-    if (mon_kirj_->hasFocus())
-        mon_kirj_->copy();
-    else if (teksti_->hasFocus())
-        teksti_->copy();
+    edits_->copy();
 }
 
 void TPohja::Liit1Click() {
-    if (mon_kirj_->hasFocus())
-        mon_kirj_->paste();
+    edits_->paste();
 }
 
 void TPohja::Valitsekaikki1Click() {

@@ -1,19 +1,20 @@
 #pragma once
 
-#include "monitor/MonitorPane.h"
 #include "widgets/MdiChildWindow.h"
+#include "widgets/PaneEdits.h"
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 
 namespace krx {
 
 class MonitorCommandPane;
 class MonitorEngine;
+class TextPaneView;
 
 // The monitor window: the command pane over the monitor pane, which shows the engine's
 // monitor text in colour, and a status bar. Everything it does is the engine's; the window
@@ -26,7 +27,7 @@ public:
     // The scroll-back length in lines, for both panes.
     void setScrollBack(int lines);
 
-    QPlainTextEdit *monitorPane() const { return teksti_; }
+    TextPaneView *monitorPane() const { return teksti_; }
     MonitorCommandPane *commandPane() const { return mon_kirj_; }
 
 protected:
@@ -58,10 +59,6 @@ private:
     void buildPanes();
     void buildMenus();
     void buildStatusBar();
-    void showPaneText();
-    void appendToPane(const QByteArray &text, MonitorStyle style);
-    void trimPane(int lines, int characters);
-    void scrollToEndUnlessLocked();
     void showScrollLock(bool on);
     void showLogging(bool on);
     void showStatus(const QByteArray &text);
@@ -69,7 +66,8 @@ private:
 
     MonitorEngine &engine_;
     MonitorCommandPane *mon_kirj_ = nullptr;
-    QPlainTextEdit *teksti_ = nullptr;
+    TextPaneView *teksti_ = nullptr;
+    std::unique_ptr<PaneEdits> edits_;
     std::array<QLabel *, 3> panels_{};
     std::array<Menus, 2> menus_{}; // Finnish, English
 };

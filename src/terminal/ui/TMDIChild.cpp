@@ -1,10 +1,12 @@
 #include "terminal/ui/TMDIChild.h"
 
 #include "foundation/CodePage.h"
+#include "terminal/ChannelColours.h"
 #include "terminal/QsoChannel.h"
 #include "terminal/ui/ChannelMenus.h"
 #include "terminal/ui/ChannelWindowTexts.h"
-#include "terminal/ui/RxPane.h"
+#include "widgets/TextPaneView.h"
+#include "widgets/TypingPane.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -12,7 +14,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
@@ -31,38 +32,6 @@ constexpr int smallScreenHeight = 600;
 constexpr int widthInCharacters = 86;
 constexpr int meterWidth = 320;
 constexpr int meterHeight = 96;
-
-// The character a key gives as the typing rules see it, or 0: Enter is CR, Ctrl+Enter LF,
-// Ctrl with a letter the control character of that letter.
-char typedControlOf(const QKeyEvent *event) {
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const bool control =
-        modifiers.testFlag(Qt::ControlModifier) && !modifiers.testFlag(Qt::AltModifier);
-    const int key = event->key();
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return control ? '\n' : '\r';
-    case Qt::Key_Backspace:
-        return '\b';
-    case Qt::Key_Tab:
-        return '\t';
-    case Qt::Key_Escape:
-        return '\x1b';
-    default:
-        break;
-    }
-    if (control && key >= Qt::Key_A && key <= Qt::Key_Z)
-        return char(key - Qt::Key_A + 1);
-    if (control && key == Qt::Key_BracketLeft)
-        return '\x1b';
-    return 0;
-}
-
-bool isMenuShortcut(const QKeyEvent *event) {
-    return event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Copy) ||
-           event->matches(QKeySequence::Paste) || event->matches(QKeySequence::SelectAll);
-}
 
 } // namespace
 
@@ -108,10 +77,12 @@ QLabel *TMDIChild::statusPanel(int panel) const {
 void TMDIChild::buildPanes(Language language) {
     txBox_ = new QGroupBox(t::txCaption.in(language));
     txBox_->setObjectName(QStringLiteral("TX"));
-    kirjoitus_ = new QPlainTextEdit;
+    // Enter sends nothing while the channel is disconnected: the line break stays local.
+    kirjoitus_ =
+        new TypingPane({[this](const QByteArray &line) { return engine_.typeEnter(line); },
+                        [this](const QByteArray &line) { engine_.typeCommand(line); },
+                        [this](char character) { return engine_.typeControl(character); }});
     kirjoitus_->setObjectName(QStringLiteral("kirjoitus"));
-    kirjoitus_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    kirjoitus_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     kirjoitus_->installEventFilter(this);
     connect(kirjoitus_, &QPlainTextEdit::textChanged, this, &TMDIChild::keepTxLinesWithinLimit);
     auto *txLayout = new QVBoxLayout(txBox_);
@@ -120,8 +91,13 @@ void TMDIChild::buildPanes(Language language) {
 
     rxBox_ = new QGroupBox(t::rxCaption.in(language));
     rxBox_->setObjectName(QStringLiteral("RX"));
-    memo_ = new RxPane(engine_.rx());
+    memo_ = new TextPaneView(engine_.rx(), channelColour);
+    memo_->setObjectName(QStringLiteral("memo"));
+    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo_->setTypingPane(kirjoitus_);
     memo_->installEventFilter(this);
+    edits_ = std::make_unique<PaneEdits>(*memo_, *kirjoitus_);
     memo_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { menus_->popup()->popup(memo_->mapToGlobal(at)); });
@@ -180,9 +156,9 @@ void TMDIChild::connectMenus() {
     const auto onTriggered = [this](E entry, auto handler) {
         connect(menus_->action(entry), &QAction::triggered, this, handler);
     };
-    onTriggered(E::Cut, [this] { cutFromTx(); });
-    onTriggered(E::Copy, [this] { copyFromFocusedPane(); });
-    onTriggered(E::Paste, [this] { pasteIntoTx(); });
+    onTriggered(E::Cut, [this] { Leikkaa1Click(); });
+    onTriggered(E::Copy, [this] { Kopioi1Click(); });
+    onTriggered(E::Paste, [this] { Liit1Click(); });
     onTriggered(E::SelectAll, [this] { memo_->selectAll(); });
     onTriggered(E::PopupCopy, [this] { memo_->copy(); });
     onTriggered(E::PopupSelectAll, [this] { memo_->selectAll(); });
@@ -208,18 +184,6 @@ MdiChildWindow::EditActions TMDIChild::editActions() const {
 
 bool TMDIChild::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
-    case QEvent::KeyPress:
-        if (watched == kirjoitus_)
-            return txKeyPress(static_cast<QKeyEvent *>(event));
-        if (watched == memo_)
-            return rxKeyPress(static_cast<QKeyEvent *>(event));
-        break;
-    case QEvent::ShortcutOverride:
-        // Select All belongs to the RX pane even while the TX pane has the focus.
-        if (watched == kirjoitus_ &&
-            static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll))
-            return true;
-        break;
     case QEvent::KeyRelease:
         if ((watched == kirjoitus_ || watched == memo_) &&
             static_cast<QKeyEvent *>(event)->key() == Qt::Key_ScrollLock) {
@@ -245,58 +209,6 @@ bool TMDIChild::eventFilter(QObject *watched, QEvent *event) {
     return MdiChildWindow::eventFilter(watched, event);
 }
 
-bool TMDIChild::txKeyPress(QKeyEvent *event) {
-    if (isMenuShortcut(event))
-        return false;
-    switch (const char typed = typedControlOf(event)) {
-    case 0:
-        return false;
-    case '\b':
-        return currentTxLine().isEmpty(); // edits locally; nothing to delete is swallowed
-    case '\r':
-        if (!engine_.typeEnter(currentTxLine()))
-            return false; // disconnected: an ordinary line break
-        finishTypedLine();
-        return true;
-    case '\n':
-        engine_.typeCommand(currentTxLine());
-        finishTypedLine();
-        return true;
-    default:
-        return engine_.typeControl(typed);
-    }
-}
-
-// Keys typed while the RX pane has the focus are meant for the TX pane.
-bool TMDIChild::rxKeyPress(QKeyEvent *event) {
-    if (isMenuShortcut(event) || (event->text().isEmpty() && typedControlOf(event) == 0))
-        return false;
-    kirjoitus_->setFocus();
-    QKeyEvent again(event->type(), event->key(), event->modifiers(), event->text(),
-                    event->isAutoRepeat(), ushort(event->count()));
-    QCoreApplication::sendEvent(kirjoitus_, &again);
-    return true;
-}
-
-// After a sent line the caret goes to the next line; text after it is never split.
-void TMDIChild::finishTypedLine() {
-    QTextCursor cursor = kirjoitus_->textCursor();
-    if (cursor.atEnd()) {
-        cursor.insertBlock();
-    } else if (cursor.block().next().isValid()) {
-        if (!cursor.movePosition(QTextCursor::Down))
-            cursor.movePosition(QTextCursor::NextBlock);
-    } else {
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertBlock();
-    }
-    kirjoitus_->setTextCursor(cursor);
-}
-
-QByteArray TMDIChild::currentTxLine() const {
-    return stringToAnsi(kirjoitus_->textCursor().block().text());
-}
-
 void TMDIChild::keepTxLinesWithinLimit() {
     const int excess = kirjoitus_->blockCount() - engine_.rx().scrollLimit();
     if (excess <= 0)
@@ -309,8 +221,6 @@ void TMDIChild::keepTxLinesWithinLimit() {
 
 void TMDIChild::showScrollLock(bool on) {
     menus_->action(E::ScrollLock)->setChecked(on);
-    if (on)
-        memo_->scrollOneLineUp();
 }
 
 void TMDIChild::showMeter() {
@@ -346,21 +256,16 @@ void TMDIChild::fontInUseChanged() {
     kirjoitus_->setMinimumHeight(2 * lineHeight + lineHeight / 2 + 1);
 }
 
-void TMDIChild::cutFromTx() {
-    if (kirjoitus_->hasFocus())
-        kirjoitus_->cut();
+void TMDIChild::Leikkaa1Click() {
+    edits_->cut();
 }
 
-void TMDIChild::copyFromFocusedPane() {
-    if (memo_->hasFocus())
-        memo_->copy();
-    else if (kirjoitus_->hasFocus())
-        kirjoitus_->copy();
+void TMDIChild::Kopioi1Click() {
+    edits_->copy();
 }
 
-void TMDIChild::pasteIntoTx() {
-    if (kirjoitus_->hasFocus())
-        kirjoitus_->paste();
+void TMDIChild::Liit1Click() {
+    edits_->paste();
 }
 
 } // namespace krx

@@ -2,13 +2,13 @@
 
 #include "foundation/Language.h"
 #include "widgets/MdiChildWindow.h"
+#include "widgets/PaneEdits.h"
 
 #include <memory>
 
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
-class QPlainTextEdit;
 class QProgressBar;
 class QSplitter;
 class QStatusBar;
@@ -17,7 +17,8 @@ namespace krx {
 
 class ChannelMenus;
 class QsoChannel;
-class RxPane;
+class TextPaneView;
+class TypingPane;
 
 // A QSO channel window (channels 1 to 10): the TX pane where the user types, the RX pane
 // showing the channel's received lines, the status bar and the transfer meter. It shows
@@ -36,8 +37,8 @@ public:
 
     EditActions editActions() const override;
 
-    QPlainTextEdit *txPane() const { return kirjoitus_; }
-    RxPane *rxPane() const { return memo_; }
+    TypingPane *txPane() const { return kirjoitus_; }
+    TextPaneView *rxPane() const { return memo_; }
     QLabel *statusPanel(int panel) const;
     ChannelMenus &menus() const { return *menus_; }
 
@@ -56,25 +57,22 @@ private:
     void buildStatusBar();
     void connectMenus();
     void connectEngine();
-    bool txKeyPress(QKeyEvent *event);
-    bool rxKeyPress(QKeyEvent *event);
-    void finishTypedLine();
-    QByteArray currentTxLine() const;
     void keepTxLinesWithinLimit();
     void showScrollLock(bool on);
     void showMeter();
     void placeMeter();
-    void cutFromTx();
-    void copyFromFocusedPane();
-    void pasteIntoTx();
+    void Leikkaa1Click();
+    void Kopioi1Click();
+    void Liit1Click();
 
     QsoChannel &engine_;
     std::unique_ptr<ChannelMenus> menus_;
     QGroupBox *txBox_ = nullptr;
-    QPlainTextEdit *kirjoitus_ = nullptr;
+    TypingPane *kirjoitus_ = nullptr;
     QSplitter *splitter_ = nullptr;
     QGroupBox *rxBox_ = nullptr;
-    RxPane *memo_ = nullptr;
+    TextPaneView *memo_ = nullptr;
+    std::unique_ptr<PaneEdits> edits_;
     QGroupBox *tilaruutu_ = nullptr;
     QLabel *koko_ = nullptr;
     QLabel *cps_ = nullptr;
