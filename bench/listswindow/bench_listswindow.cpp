@@ -100,7 +100,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     bench::BenchStore data;
     if (!data.store().Start())
-        qFatal("the store did not start: %s", qPrintable(data.prompter().last));
+        qFatal("the store did not start: %s", "see its boxes");
     openBiggestList(data.store(), data.prompter());
     return 0;
 }

@@ -3,9 +3,9 @@
 // The data of the store benchmarks: a throw-away program directory with 10 lists holding
 // 100,000 headers (the biggest, ALL, 50,000), and the store on it.
 
+#include "FakeSeams.h"
 #include "foundation/IniFile.h"
 #include "foundation/OemConversion.h"
-#include "foundation/Prompter.h"
 #include "foundation/SystemClock.h"
 #include "store/MessageStore.h"
 
@@ -19,30 +19,6 @@ inline constexpr int listCount = 10;
 inline constexpr int biggestList = 50000;
 inline constexpr int allHeaders = 100000;
 
-// Counts the boxes instead of showing them.
-class CountingPrompter final : public Prompter {
-public:
-    MessageAnswer message(const QString &, const QString &text, MessageIcon,
-                          MessageButtons) override {
-        ++shown;
-        last = text;
-        return MessageAnswer::Ok;
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFileName(const QString &, const QString &,
-                                        const QString &) override {
-        return std::nullopt;
-    }
-    std::optional<QString> saveFileName(const QString &, const QString &,
-                                        const QString &) override {
-        return std::nullopt;
-    }
-    int shown = 0;
-    QString last;
-};
-
 long peakMemoryKb();
 // Prints a figure with the peak memory so far.
 void report(const QByteArray &what, qint64 nanoseconds);
@@ -54,13 +30,14 @@ public:
 
     QString path() const { return home_.path(); }
     MessageStore &store() { return *store_; }
-    CountingPrompter &prompter() { return prompter_; }
+    // Records the boxes instead of showing them.
+    test::ScriptedPrompter &prompter() { return prompter_; }
     const StoreSettings &settings() const { return settings_; }
 
 private:
     QTemporaryDir home_;
     SystemClock clock_;
-    CountingPrompter prompter_;
+    test::ScriptedPrompter prompter_;
     OemConversion oem_;
     std::unique_ptr<IniFile> mainSettings_;
     StoreSettings settings_;

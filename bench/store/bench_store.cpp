@@ -23,7 +23,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     bench::BenchStore data;
     MessageStore &store = data.store();
-    bench::CountingPrompter &prompter = data.prompter();
+    test::ScriptedPrompter &prompter = data.prompter();
     const StoreSettings &settings = data.settings();
     std::printf("store: %d lists, %d headers, biggest list %d headers, blocks of %d\n",
                 bench::listCount, bench::allHeaders, bench::biggestList, settings.headersPerBlock);
@@ -32,7 +32,8 @@ int main(int argc, char *argv[]) {
     QElapsedTimer timer;
     timer.start();
     if (!store.Start())
-        qFatal("the store did not start: %s", qPrintable(prompter.last));
+        qFatal("the store did not start: %s",
+               qPrintable(prompter.shown.empty() ? QString() : prompter.shown.back().text));
     report("start-up: folders, files, counting every list", timer.nsecsElapsed());
     std::printf("  %s\n", qPrintable(store.catalog().totalsLine()));
 
@@ -70,6 +71,6 @@ int main(int argc, char *argv[]) {
     store.PurgeLists();
     report("PurgeLists over every list", timer.nsecsElapsed());
     std::printf("  %s\n", qPrintable(store.catalog().totalsLine()));
-    std::printf("boxes shown: %d\n", prompter.shown);
+    std::printf("boxes shown: %d\n", int(prompter.shown.size()));
     return 0;
 }
