@@ -241,6 +241,8 @@ Engine::CloseDecision Engine::decideClose() {
 void Engine::finishRun(const EndState &state) {
     if (firstRun_)
         return; // a first run writes nothing
+    if (store_)
+        store_->FinishListing(); // columns learnt by a listing that never reached its prompt
     for (int n = 1; n <= int(state.channels.size()); ++n) {
         savePosition(windowkeys::channel(n), state.channels[n - 1].placement);
         writeMisc(keys::fontToggleSection, toggleKey(n), state.channels[n - 1].toggled ? 1 : 0);

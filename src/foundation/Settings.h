@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QStringList>
+#include <algorithm>
 
 namespace krx {
 
@@ -13,10 +14,13 @@ class IniFile;
 
 // A period of one of the automatic timers; a period below one minute keeps the timer out of use.
 struct TimerPeriod {
+    // The longest period whose milliseconds fit a timer's interval.
+    static constexpr int maxMinutes = 35791;
+
     int minutes = 0;
 
     bool inUse() const { return minutes >= 1; }
-    int milliseconds() const { return minutes * 60000; }
+    int milliseconds() const { return std::min(minutes, maxMinutes) * 60000; }
 };
 
 // The user's toggle font as stored in misc.ini; `chosen` is false while no face has been set.

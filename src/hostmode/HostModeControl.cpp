@@ -29,19 +29,24 @@ bool isConnectCommand(const QByteArray &command) {
 HostModeControl::HostModeControl(RunContext context, const RunState &run)
     : context_(context), run_(run), lineWatchdog_(context.services.clock.createTimer()),
       repollTimer_(context.services.clock.createTimer()),
-      initAnswerTimer_(context.services.clock.createTimer()) {
+      initAnswerTimer_(context.services.clock.createTimer()),
+      quietTimer_(context.services.clock.createTimer()) {
     lineWatchdog_->setInterval(lineWatchdogMs);
     lineWatchdog_->onTimeout([this] { watchdogExpired(); });
     // A TNC that lost one request is asked again until it answers.
     repollTimer_->setInterval(repollMs);
-    repollTimer_->onTimeout([this] {
-        link_.DiscardPartialResponse();
-        sendPoll(0);
-    });
+    repollTimer_->onTimeout([this] { repoll(); });
     initAnswerTimer_->setInterval(initAnswerTimeoutMs);
     initAnswerTimer_->onTimeout([this] {
         link_.AbandonInitAnswer();
         sendNextInitCommand();
+    });
+    quietTimer_->setInterval(quietAfterGarbageMs);
+    quietTimer_->onTimeout([this] {
+        quietTimer_->stop();
+        settling_ = false;
+        link_.DiscardPartialResponse();
+        sendPoll(0);
     });
 }
 
@@ -62,7 +67,10 @@ void HostModeControl::closeTransport() {
     lineWatchdog_->stop();
     repollTimer_->stop();
     initAnswerTimer_->stop();
+    quietTimer_->stop();
     queue_.clear();
+    outstanding_.clear();
+    settling_ = false;
     if (transport_)
         transport_->SetActive(false);
 }
@@ -99,8 +107,8 @@ void HostModeControl::detectHostMode(const QByteArray &bytes) {
     link_.setHostModeActive(true);
     transport_->hostModeConfirmed();
     detectionBuffer_.clear();
-    emit monitorCaptionChanged(hostmodetexts::hostModeEntered.in(context_.language()));
     sendNextInitCommand();
+    emit monitorCaptionChanged(hostmodetexts::hostModeEntered.in(context_.language()));
 }
 
 void HostModeControl::addInitAnswer(const QByteArray &bytes) {
@@ -108,7 +116,7 @@ void HostModeControl::addInitAnswer(const QByteArray &bytes) {
     if (!answer.isComplete())
         return;
     if (answer.code == 2)
-        context_.services.prompter.show(QString::fromLatin1(upToFirstCr(answer.text)));
+        context_.services.prompter.notify(QString(), QString::fromLatin1(upToFirstCr(answer.text)));
     sendNextInitCommand();
 }
 
@@ -149,13 +157,37 @@ void HostModeControl::handleResponse(const QByteArray &bytes) {
         leaveHostMode();
         return;
     }
-    const HostResponse response = link_.AddResponseBytes(bytes);
-    if (response.isRejected()) {
-        sendNextFrame(0);
+    if (settling_) {
+        quietTimer_->start(); // still arriving: wait again
         return;
     }
-    if (!response.isComplete())
-        return;
+    int lastCode = 0;
+    for (HostResponse response = link_.AddResponseBytes(bytes);;
+         response = link_.AddResponseBytes({})) {
+        if (response.isRejected()) {
+            settleAfterGarbage();
+            return;
+        }
+        if (!response.isComplete())
+            return;
+        const std::optional<OutstandingRequests::Request> request =
+            outstanding_.answer(response.channel);
+        if (!request) {
+            settleAfterGarbage(); // an answer nobody asked for
+            return;
+        }
+        response.kind = request->kind;
+        accept(response);
+        lastCode = response.code;
+        if (!link_.hasUnreadBytes())
+            break;
+    }
+    // The late answer of a lost request: the re-poll's own answer goes on with the cycle.
+    if (outstanding_.isEmpty())
+        sendNextFrame(lastCode);
+}
+
+void HostModeControl::accept(const HostResponse &response) {
     if (lineLost_)
         resumeLine();
     if (response.channel >= 0 && response.channel <= link_.kanavien_maara())
@@ -164,7 +196,15 @@ void HostModeControl::handleResponse(const QByteArray &bytes) {
     if (response.channel == 1)
         emit monitorCaptionChanged(context_.services.clock.now().toString(
             hostmodetexts::pollCaptionPattern.in(context_.language())));
-    sendNextFrame(response.code);
+}
+
+// Bytes that answer nothing, or a broken answer: nothing goes out until the line has been
+// quiet for a while, then one poll.
+void HostModeControl::settleAfterGarbage() {
+    link_.DiscardPartialResponse();
+    outstanding_.clear();
+    settling_ = true;
+    quietTimer_->start();
 }
 
 void HostModeControl::leaveHostMode() {
@@ -220,19 +260,41 @@ void HostModeControl::sendNextFrame(int code) {
     if (sendsNothing())
         return;
     if (!queue_.empty() && code != 5) {
-        const QueuedFrame next = queue_.front();
-        queue_.pop_front();
-        link_.setExpectedKind(next.kind);
-        send(next.frame);
+        if (sendRequest(queue_.front().frame, queue_.front().kind))
+            queue_.pop_front();
         return;
     }
     sendPoll(code);
 }
 
 void HostModeControl::sendPoll(int code) {
+    if (!outstanding_.isEmpty())
+        return; // the poll would be a second request in flight
     const Twa8ded::Poll poll = link_.NextPoll(code);
-    link_.setExpectedKind(poll.expectedKind());
-    send(poll.frame);
+    sendRequest(poll.frame, poll.expectedKind());
+}
+
+// The one way a request goes to the TNC while polling: never while another is unanswered.
+bool HostModeControl::sendRequest(const QByteArray &frame, ReplyKind kind) {
+    if (!outstanding_.send({quint8(frame.at(0)), kind}))
+        return false;
+    link_.setExpectedKind(kind);
+    send(frame);
+    return true;
+}
+
+// A TNC that lost one request is asked again; its answer, or the late answer of the lost
+// request, resumes the line.
+void HostModeControl::repoll() {
+    if (sendsNothing())
+        return;
+    settling_ = false;
+    quietTimer_->stop();
+    link_.DiscardPartialResponse();
+    const int channel = outstanding_.repollChannel(link_.kanavien_maara());
+    outstanding_.repoll({channel, ReplyKind::DataPoll});
+    link_.setExpectedKind(ReplyKind::DataPoll);
+    send(Twa8ded::DataPollFrame(channel));
 }
 
 void HostModeControl::watchdogExpired() {
@@ -277,8 +339,16 @@ void HostModeControl::SendBytes(int channel, const QByteArray &bytes) {
 }
 
 void HostModeControl::SendCommand(int channel, const QByteArray &command, ReplyKind kind) {
-    if (sendsNothing())
+    if (sendsNothing() || command.isEmpty())
         return;
+    const QByteArray frame = Twa8ded::CommandFrame(channel, context_.oem.outgoingToOem(command));
+    if (frame.isEmpty()) {
+        const BiText &problem =
+            command.front() == '\0' ? hostmodetexts::commandEmpty : hostmodetexts::commandTooLong;
+        context_.services.prompter.notify(QString(), problem.in(context_.language()),
+                                          MessageIcon::Warning);
+        return;
+    }
     if (isConnectCommand(command) && channel > 0) {
         ChannelState &state = channels_[channel];
         state.connect_initiated_here = true;
@@ -290,7 +360,7 @@ void HostModeControl::SendCommand(int channel, const QByteArray &command, ReplyK
                   ReplyKind::Command);
         }
     }
-    queue(Twa8ded::CommandFrame(channel, context_.oem.outgoingToOem(command)), kind);
+    queue(frame, kind);
 }
 
 int HostModeControl::transmitRoom(int) const {

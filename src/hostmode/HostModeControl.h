@@ -3,6 +3,7 @@
 #include "foundation/Clock.h"
 #include "foundation/RunContext.h"
 #include "hostmode/ChannelStates.h"
+#include "hostmode/OutstandingRequests.h"
 #include "hostmode/ResponseEndpoints.h"
 #include "hostmode/RunState.h"
 #include "hostmode/SendOperations.h"
@@ -28,6 +29,9 @@ public:
     static constexpr int repollMs = 20000;
     static constexpr int initAnswerTimeoutMs = 5000;
     static constexpr int detectionBufferSize = 2049;
+    // After bytes that answer nothing, the line must be quiet this long before the next poll:
+    // a TNC may pause tens of milliseconds inside one answer.
+    static constexpr int quietAfterGarbageMs = 200;
 
     HostModeControl(RunContext context, const RunState &run);
     ~HostModeControl() override;
@@ -55,6 +59,8 @@ public:
     bool isInitialising() const { return link_.isInitialising(); }
     bool isLineLost() const { return lineLost_; }
     int queuedFrames() const { return int(queue_.size()); }
+    // Requests sent and not answered: at most one, two only while a re-poll waits.
+    int unansweredRequests() const { return outstanding_.count(); }
 
 signals:
     void monitorCaptionChanged(const QString &caption);
@@ -81,10 +87,14 @@ private:
     void finishInitialisation();
     void sendFirstPoll();
     void handleResponse(const QByteArray &bytes);
+    void accept(const HostResponse &response);
+    void settleAfterGarbage();
     void leaveHostMode();
     void route(const HostResponse &response);
     void sendNextFrame(int code);
     void sendPoll(int code);
+    bool sendRequest(const QByteArray &frame, ReplyKind kind);
+    void repoll();
     void queue(const QByteArray &frame, ReplyKind kind);
     void watchdogExpired();
     void resumeLine();
@@ -103,10 +113,13 @@ private:
     QByteArrayList initCommands_;
     int initIndex_ = 0;
     std::deque<QueuedFrame> queue_;
+    OutstandingRequests outstanding_;
+    bool settling_ = false;
     bool lineLost_ = false;
     std::unique_ptr<Timer> lineWatchdog_;
     std::unique_ptr<Timer> repollTimer_;
     std::unique_ptr<Timer> initAnswerTimer_;
+    std::unique_ptr<Timer> quietTimer_;
 };
 
 } // namespace krx

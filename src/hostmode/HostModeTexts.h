@@ -12,5 +12,10 @@ inline constexpr BiText stoppingTimer{"lopetus timer käyntiin", "Stopping timer
 inline constexpr BiText pollCaptionPattern{"'Päivä on 'dd.MM.yyyy' ja kello on 'HH:mm:ss",
                                            "'Day is 'dd.MM.yyyy' and time is 'HH:mm:ss"};
 inline constexpr BiText bufferReport{"Buf : %1", "Buf : %1"};
+inline constexpr BiText commandTooLong{
+    "Komentoa ei lähetetty: se on liian pitkä (enintään 256 merkkiä).",
+    "The command was not sent: it is too long (256 characters at most)."};
+inline constexpr BiText commandEmpty{"Komentoa ei lähetetty: se alkaa nollamerkillä.",
+                                     "The command was not sent: it begins with a zero byte."};
 
 } // namespace krx::hostmodetexts

@@ -184,7 +184,7 @@ void MonitorEngine::logText(const QByteArray &text) {
     // Closed before the box shows, so that texts arriving meanwhile do not report again.
     const QString report = failureText(monitortexts::logWriteFailed);
     closeLog();
-    context_.services.prompter.message(QString(), report, MessageIcon::Error, MessageButtons::Ok);
+    context_.services.prompter.notify(QString(), report, MessageIcon::Error);
 }
 
 QString MonitorEngine::failureText(const BiText &text) const {

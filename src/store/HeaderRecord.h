@@ -10,15 +10,15 @@ namespace krx {
 
 // The status letters of a header, the only values the store writes.
 namespace status {
-inline constexpr char New = ' ';
-inline constexpr char ToFetch = 'r';
-inline constexpr char Unread = 'R';
-inline constexpr char SevenPlus = '+';
-inline constexpr char Read = 'Y';
-inline constexpr char ToKill = 'K';
-inline constexpr char NotSent = 'N';
-inline constexpr char Unfinished = 'H';
-inline constexpr char FetchFailed = '-';
+inline constexpr char fresh = ' ';
+inline constexpr char toFetch = 'r';
+inline constexpr char unread = 'R';
+inline constexpr char sevenPlus = '+';
+inline constexpr char read = 'Y';
+inline constexpr char toKill = 'K';
+inline constexpr char notSent = 'N';
+inline constexpr char unfinished = 'H';
+inline constexpr char fetchFailed = '-';
 } // namespace status
 
 // NUL-terminated 8-bit text in a fixed array of `Width` bytes. A longer value is cut to

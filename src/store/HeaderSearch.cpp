@@ -55,8 +55,8 @@ std::optional<SearchHit> SearchHeaders(const std::vector<HeaderRecord> &records,
         const bool given = header.givenHold(record);
         if (given && header.anyGiven())
             return SearchHit{index, false};
-        if (criteria.contains.isEmpty() || !given || record.status == status::New ||
-            record.status == status::ToFetch)
+        if (criteria.contains.isEmpty() || !given || record.status == status::fresh ||
+            record.status == status::toFetch)
             continue;
         const std::optional<QString> path = messageToSearch(messages, record.number);
         if (!path || messageContains(*path, criteria.contains))

@@ -10,13 +10,13 @@ HeaderSorter::HeaderSorter(const ReadRules &rules, QByteArray ownCall, QByteArra
 SortOutcome HeaderSorter::SortHeader(HeaderRecord &record) const {
     SortOutcome outcome;
     if (!ownCall_.isEmpty() && record.to.text().toUpper() == ownCall_) {
-        record.status = status::ToFetch;
+        record.status = status::toFetch;
         outcome.target = personalFileName_;
         outcome.personal = true;
         return outcome;
     }
     outcome.target = defaultFileName_;
-    record.status = status::New;
+    record.status = status::fresh;
     for (const ReadRule &rule : rules_.rules) {
         if (rule.hasTab || !rule.matches(record))
             continue;
@@ -32,10 +32,10 @@ SortOutcome HeaderSorter::SortHeader(HeaderRecord &record) const {
             outcome.copies.push_back({rule.listFileName, record});
             break;
         case '+':
-            record.status = status::ToFetch;
+            record.status = status::toFetch;
             break;
         case '-':
-            record.status = status::New;
+            record.status = status::fresh;
             break;
         default:
             break;

@@ -169,14 +169,13 @@ std::optional<qint32> ListLineParser::numberOf(const QByteArray &line) const {
 }
 
 // The size field: leading characters that cannot start a size move its column right.
-qint32 ListLineParser::readSize(const QByteArray &line, bool &moved, bool &fault) {
+qint32 ListLineParser::readSize(const QByteArray &line, bool &fault) {
     const int width = columns_.sizeEnd - columns_.lst_size;
     QByteArray text =
         columns_.lst_size >= 1 && width > 0 ? line.mid(columns_.lst_size - 1, width) : QByteArray();
     while (!text.isEmpty() && text.at(0) != ' ' && (text.at(0) < '1' || text.at(0) > '9')) {
         text.remove(0, 1);
         ++columns_.lst_size;
-        moved = true;
     }
     bool complete = false;
     const qint32 size = leadingNumber(text.trimmed(), complete);
@@ -187,9 +186,11 @@ qint32 ListLineParser::readSize(const QByteArray &line, bool &moved, bool &fault
 ListLineResult ListLineParser::parse(const QByteArray &rawLine, qint32 newestNumber,
                                      const QDateTime &now) {
     ListLineResult result;
+    const ListColumns before = columns_;
     const QByteArray line = rawLine.trimmed();
     if (!columns_.valid())
-        result.layoutChanged = DetectListColumns(line);
+        DetectListColumns(line);
+    result.layoutChanged = columns_ != before;
 
     const std::optional<qint32> number = numberOf(line);
     if (!number || *number <= newestNumber || line.size() < columns_.lst_title - 3)
@@ -198,9 +199,8 @@ ListLineResult ListLineParser::parse(const QByteArray &rawLine, qint32 newestNum
     HeaderRecord record;
     const ListColumns &c = columns_;
     record.kind = c.lst_type >= 1 && c.lst_type <= line.size() ? line.at(c.lst_type - 1) : ' ';
-    bool moved = false;
-    record.size = readSize(line, moved, result.sizeFault);
-    result.layoutChanged = result.layoutChanged || moved;
+    record.size = readSize(line, result.sizeFault);
+    result.layoutChanged = columns_ != before;
 
     const int shift = record.size > 99999 && c.lst_to >= 1 && c.lst_to <= line.size() &&
                               line.at(c.lst_to - 1) == ' '
@@ -215,7 +215,7 @@ ListLineResult ListLineParser::parse(const QByteArray &rawLine, qint32 newestNum
     const int titleStart = c.lst_title + shift;
     record.title =
         titleStart >= 1 && titleStart <= line.size() ? line.mid(titleStart - 1) : QByteArray();
-    record.status = status::New;
+    record.status = status::fresh;
     record.number = *number;
     record.bbs_number = *number;
     result.record = record;

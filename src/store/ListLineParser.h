@@ -40,7 +40,7 @@ struct ListColumns {
 struct ListLineResult {
     std::optional<HeaderRecord> record; // nothing when the line is not a new header
     bool sizeFault = false;             // the size did not convert; the record has its start
-    bool layoutChanged = false;         // the columns were detected or corrected: save them
+    bool layoutChanged = false;         // the columns are not what they were before the line
 };
 
 // Reads BBS listing lines ("261692 BF   29352 KRX   @WW     QQ1ZZZ 0127/1730 New version")
@@ -60,7 +60,7 @@ public:
 
 private:
     std::optional<qint32> numberOf(const QByteArray &line) const;
-    qint32 readSize(const QByteArray &line, bool &moved, bool &fault);
+    qint32 readSize(const QByteArray &line, bool &fault);
 
     ListColumns columns_;
 };

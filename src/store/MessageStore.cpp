@@ -37,7 +37,7 @@ MessageStore::MessageStore(ProgramDirectory directory, StoreSettings settings,
       services_(services), reporter_(services.prompter, settings_.language),
       catalog_(directory_, settings_.language),
       maintenance_(directory_, catalog_, reporter_, settings_.headersPerBlock),
-      listParser_(ListColumns::load(services.mainSettings)) {
+      listParser_(ListColumns::load(services.mainSettings)), savedColumns_(listParser_.columns()) {
     connect(&catalog_, &ListCatalog::listLineChanged, this, &MessageStore::listLineChanged);
     connect(&catalog_, &ListCatalog::totalsChanged, this, &MessageStore::totalsChanged);
     connect(&catalog_, &ListCatalog::newMessagesChanged, this, &MessageStore::newMessagesChanged);
@@ -234,30 +234,30 @@ bool MessageStore::applyStatus(int listIndex, int index, HeaderRecord record, ch
 
 bool MessageStore::MarkRead(int listIndex, int index) {
     const std::optional<HeaderRecord> record = readRecord(listIndex, index, nullptr);
-    return record && record->status == status::Unread &&
-           applyStatus(listIndex, index, *record, status::Read, nullptr);
+    return record && record->status == status::unread &&
+           applyStatus(listIndex, index, *record, status::read, nullptr);
 }
 
 bool MessageStore::ToggleKill(int listIndex, int index) {
     const std::optional<HeaderRecord> record = readRecord(listIndex, index, nullptr);
     if (!record)
         return false;
-    char next = status::ToKill;
-    if (record->status == status::ToKill)
-        next = hasMessageFile(listIndex, record->number) ? status::Read : status::New;
+    char next = status::toKill;
+    if (record->status == status::toKill)
+        next = hasMessageFile(listIndex, record->number) ? status::read : status::fresh;
     return applyStatus(listIndex, index, *record, next, nullptr);
 }
 
 bool MessageStore::MarkToFetch(int listIndex, int index) {
     const std::optional<HeaderRecord> record = readRecord(listIndex, index, nullptr);
-    return record && record->status == status::New &&
-           applyStatus(listIndex, index, *record, status::ToFetch, nullptr);
+    return record && record->status == status::fresh &&
+           applyStatus(listIndex, index, *record, status::toFetch, nullptr);
 }
 
 bool MessageStore::Unmark(int listIndex, int index) {
     const std::optional<HeaderRecord> record = readRecord(listIndex, index, nullptr);
-    return record && record->status == status::ToFetch &&
-           applyStatus(listIndex, index, *record, status::New, nullptr);
+    return record && record->status == status::toFetch &&
+           applyStatus(listIndex, index, *record, status::fresh, nullptr);
 }
 
 bool MessageStore::ChangeStatus(int listIndex, int index, char newStatus) {
@@ -294,7 +294,7 @@ std::optional<SearchHit> MessageStore::SearchHeaders(int listIndex,
         return hit;
     }
     const HeaderRecord &record = records[hit->index];
-    if (criteria.mark && record.status == status::New)
+    if (criteria.mark && record.status == status::fresh)
         MarkToFetch(listIndex, hit->index);
     if (hit->byContent && readerOpener_)
         readerOpener_({listIndex, hit->index, record, messagePath(listIndex, record.number),
@@ -330,8 +330,8 @@ bool MessageStore::MoveHeader(int listIndex, int index, int destination) {
     }
     if (!appendTo(destination, *record))
         return false;
-    return record->status == status::ToKill ||
-           applyStatus(listIndex, index, *record, status::ToKill, nullptr);
+    return record->status == status::toKill ||
+           applyStatus(listIndex, index, *record, status::toKill, nullptr);
 }
 
 } // namespace krx

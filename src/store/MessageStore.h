@@ -154,7 +154,11 @@ public:
     // and number. Copies asked for by C rules are made at once.
     std::optional<QByteArray> SortHeader(HeaderRecord &record);
     bool StoreCapturedHeader(const HeaderRecord &record, const QByteArray &listFileName);
+    // A line of a listing fetch; the columns it teaches are kept until the listing ends.
     void ParseListLine(const QByteArray &line, bool store);
+    // The listing fetch has reached its prompt (or the run ends): the columns learnt are
+    // written, once, when they differ from those in the settings file.
+    void FinishListing();
     const ListColumns &listColumns() const { return listParser_.columns(); }
     // An unproto header line (the text after its number): parsed, sorted and stored; the
     // newest number becomes `number` unless the size did not convert.
@@ -203,7 +207,6 @@ private:
     std::optional<int> capturedTarget(const QByteArray &listFileName);
     void writeOwnNumbers(int listIndex);
     void forgetQueues();
-    void saveListColumns();
 
     ProgramDirectory directory_;
     StoreSettings settings_;
@@ -213,6 +216,7 @@ private:
     ListMaintenance maintenance_;
     ReadRules rules_;
     ListLineParser listParser_;
+    ListColumns savedColumns_; // as in the settings file
     FetchQueue fetchQueue_;
     SendQueue sendQueue_;
     CurrentHeader currentFetch_;

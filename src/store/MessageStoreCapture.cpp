@@ -45,15 +45,17 @@ bool MessageStore::StoreCapturedHeader(const HeaderRecord &record, const QByteAr
     return appendTo(listIndex, record).has_value();
 }
 
-void MessageStore::saveListColumns() {
+void MessageStore::FinishListing() {
+    if (listParser_.columns() == savedColumns_)
+        return;
     if (const std::optional<QString> error = listParser_.columns().save(services_.mainSettings))
         reporter_.report(failedFile(services_.mainSettings.path(), *error));
+    else
+        savedColumns_ = listParser_.columns();
 }
 
 void MessageStore::ParseListLine(const QByteArray &line, bool store) {
     const ListLineResult parsed = listParser_.parse(line, newestNumber_, services_.clock.now());
-    if (parsed.layoutChanged)
-        saveListColumns();
     if (!parsed.record)
         return;
     if (parsed.sizeFault)

@@ -22,7 +22,7 @@ bool MessageStore::BuildFetchQueue(bool clear) {
         const FileStatus scanned = ListFile(catalog_.listPath(list))
                                        .scan(settings_.headersPerBlock,
                                              [this, list](int index, const HeaderRecord &record) {
-                                                 if (record.status == status::ToFetch)
+                                                 if (record.status == status::toFetch)
                                                      fetchQueue_.add({list, index});
                                              });
         if (!scanned.ok())
@@ -87,7 +87,7 @@ void MessageStore::FetchDone(const QString &messageFile, const QByteArray &title
         return;
     }
     const char oldStatus = record->status;
-    record->status = received.value().sevenPlus ? status::SevenPlus : status::Unread;
+    record->status = received.value().sevenPlus ? status::sevenPlus : status::unread;
     if (!title.isEmpty())
         record->title = services_.oem.receivedToAnsi(title);
     const FileResult<int> written = ListFile(catalog_.listPath(list)).WriteHeader(*record, index);
@@ -106,8 +106,8 @@ void MessageStore::FetchFailed() {
     const std::optional<HeaderRecord> record =
         readRecord(currentFetch_.listIndex, currentFetch_.index, &fetchDoneMissing);
     if (record && applyStatus(currentFetch_.listIndex, currentFetch_.index, *record,
-                              status::FetchFailed, &fetchDoneMissing))
-        currentFetch_.record.status = status::FetchFailed;
+                              status::fetchFailed, &fetchDoneMissing))
+        currentFetch_.record.status = status::fetchFailed;
 }
 
 void MessageStore::FetchRoundEnded() {
@@ -121,7 +121,7 @@ bool MessageStore::BuildSendQueue() {
     const FileStatus scanned =
         ListFile(catalog_.listPath(personalList))
             .scan(settings_.headersPerBlock, [this](int index, const HeaderRecord &record) {
-                if (record.status == status::NotSent)
+                if (record.status == status::notSent)
                     sendQueue_.add({record.number, index});
             });
     if (!scanned.ok())
@@ -178,8 +178,8 @@ void MessageStore::SendDone() {
         return;
     const std::optional<HeaderRecord> record =
         readRecord(personalList, currentSend_.index, nullptr);
-    if (record && applyStatus(personalList, currentSend_.index, *record, status::Read, nullptr))
-        currentSend_.record.status = status::Read;
+    if (record && applyStatus(personalList, currentSend_.index, *record, status::read, nullptr))
+        currentSend_.record.status = status::read;
 }
 
 } // namespace krx

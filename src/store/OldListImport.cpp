@@ -92,7 +92,7 @@ bool OldListImport::importList(const ProgramDirectory &source, const QByteArray 
         record.bbs_time = toRecordDate(dateTimeOf(muunna_aika(foreign.stamp)));
         record.stored_time = record.bbs_time;
         status = rewriter.add(record);
-        if (record.status == status::Read || record.status == status::Unread)
+        if (record.status == status::read || record.status == status::unread)
             copyMessage(source, base, foreign.header.number, record.number);
     }
     if (status.ok())

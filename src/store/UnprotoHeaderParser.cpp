@@ -43,7 +43,7 @@ UnprotoHeader ParseUnprotoHeader(const QByteArray &line, qint32 number, const QD
     if (type.isEmpty())
         return result;
     record.kind = type.at(0);
-    record.status = status::New;
+    record.status = status::fresh;
 
     bool sizeOk = false;
     record.size = words.next().toInt(&sizeOk, 10);

@@ -6,11 +6,11 @@ namespace krx {
 
 namespace {
 
-constexpr char InformationFlag = 0;
-constexpr char CommandFlag = 1;
-constexpr int LastCode = 7;
-constexpr int LastInitCode = 2;
-constexpr int MonitorHeaderWithInformation = 5;
+constexpr char informationFlag = 0;
+constexpr char commandFlag = 1;
+constexpr int lastCode = 7;
+constexpr int lastInitCode = 2;
+constexpr int monitorHeaderWithInformation = 5;
 
 // channel, information/command flag, payload length - 1, payload (1..256 bytes)
 QByteArray frame(int channel, char flag, QByteArrayView payload) {
@@ -37,14 +37,14 @@ QByteArray Twa8ded::CommandFrame(int channel, QByteArrayView command) {
     command = untilZero(command);
     if (command.isEmpty() || command.size() > maxCommandLength)
         return {};
-    return frame(channel, CommandFlag, command);
+    return frame(channel, commandFlag, command);
 }
 
 QList<QByteArray> Twa8ded::InformationFrames(int channel, QByteArrayView bytes) {
     QList<QByteArray> frames;
     for (qsizetype at = 0; at < bytes.size(); at += maxInformationBytes) {
         const qsizetype size = std::min<qsizetype>(maxInformationBytes, bytes.size() - at);
-        frames.append(frame(channel, InformationFlag, bytes.sliced(at, size)));
+        frames.append(frame(channel, informationFlag, bytes.sliced(at, size)));
     }
     return frames;
 }
@@ -54,15 +54,15 @@ QList<QByteArray> Twa8ded::InformationFramesFromText(int channel, QByteArrayView
 }
 
 QByteArray Twa8ded::DataPollFrame(int channel) {
-    return frame(channel, CommandFlag, "G");
+    return frame(channel, commandFlag, "G");
 }
 
 QByteArray Twa8ded::StatusPollFrame(int channel) {
-    return frame(channel, CommandFlag, "L");
+    return frame(channel, commandFlag, "L");
 }
 
 QByteArray Twa8ded::BufferQueryFrame() {
-    return frame(0, CommandFlag, "@B");
+    return frame(0, commandFlag, "@B");
 }
 
 QByteArray Twa8ded::EnterHostModeFrame() {
@@ -70,7 +70,7 @@ QByteArray Twa8ded::EnterHostModeFrame() {
 }
 
 QByteArray Twa8ded::LeaveHostModeFrame() {
-    return frame(0, CommandFlag, "jhost0");
+    return frame(0, commandFlag, "jhost0");
 }
 
 // Channels 0..N are visited in turn with "G", followed by "@B"; each channel's counter picks
@@ -83,11 +83,12 @@ Twa8ded::Poll Twa8ded::NextPoll(int code) {
             forcedChannel_ = -1;
         return {PollKind::Data, DataPollFrame(channel)};
     }
-    if (lastChannel_ >= channelCount_) {
+    // With no QSO channels the cycle is channel 0 and "@B" in turn.
+    if (lastChannel_ >= channelCount_ && !generalPoll_) {
         generalPoll_ = true;
         return {PollKind::BufferQuery, BufferQueryFrame()};
     }
-    const int channel = generalPoll_ || code == MonitorHeaderWithInformation ? 0 : lastChannel_ + 1;
+    const int channel = generalPoll_ || code == monitorHeaderWithInformation ? 0 : lastChannel_ + 1;
     int &counter = pollCounters_[channel];
     if (++counter > channelCount_)
         counter = 0;
@@ -105,22 +106,30 @@ void Twa8ded::ForcePolls(int channel, int limit) {
 }
 
 HostResponse Twa8ded::AddResponseBytes(QByteArrayView chunk) {
-    for (qsizetype at = 0; at < chunk.size(); ++at) {
-        if (skipsTail(chunk[at]))
+    unread_.append(chunk.data(), chunk.size());
+    for (qsizetype at = 0; at < unread_.size(); ++at) {
+        const char byte = unread_[at];
+        if (skipsTail(byte))
             continue;
-        buffer_.append(chunk[at]);
+        buffer_.append(byte);
         lastChannel_ = quint8(buffer_[0]);
-        if (buffer_.size() == 2 && quint8(buffer_[1]) > LastCode)
+        if (buffer_.size() == 2 && quint8(buffer_[1]) > lastCode) {
+            unread_.clear();
             return reject();
-        if (bufferHoldsWholeResponse())
+        }
+        if (bufferHoldsWholeResponse()) {
+            unread_.remove(0, at + 1);
             return takeResponse();
+        }
         if (buffer_.size() == receiveBufferSize) {
             // A text without end: the rest of it, when it comes after the next request, must not
             // be taken for that request's answer.
-            skipToZero_ = !chunk.sliced(at + 1).contains('\0');
+            skipToZero_ = !unread_.sliced(at + 1).contains('\0');
+            unread_.clear();
             return reject();
         }
     }
+    unread_.clear();
     return incomplete();
 }
 
@@ -129,7 +138,7 @@ HostResponse Twa8ded::AddInitBytes(QByteArrayView chunk) {
         if (skipsTail(byte))
             continue;
         const bool fitsAnswer =
-            buffer_.isEmpty() ? byte == 0 : buffer_.size() > 1 || quint8(byte) <= LastInitCode;
+            buffer_.isEmpty() ? byte == 0 : buffer_.size() > 1 || quint8(byte) <= lastInitCode;
         if (!fitsAnswer) {
             if (!inStrayRun_)
                 ++protocolErrors_;
@@ -165,6 +174,7 @@ void Twa8ded::AbandonInitAnswer() {
 
 void Twa8ded::DiscardPartialResponse() {
     buffer_.clear();
+    unread_.clear();
     skipToZero_ = false;
 }
 

@@ -46,10 +46,11 @@ public:
 
     // Adds received bytes while polling. The record is complete (route it, then send the next
     // frame with its code), rejected (a code byte above 7 or a text longer than the receive
-    // buffer: counted, buffer dropped; send the next frame as after code 0) or incomplete
-    // (wait for more). At most one response is outstanding, so bytes after the end of a
-    // completed or rejected response in the same chunk are dropped.
+    // buffer: counted, the buffer and the rest of the chunk dropped) or incomplete (wait for
+    // more). Bytes after the end of a complete response stay unread: the caller either takes
+    // the next response from them (an empty chunk) or discards them.
     HostResponse AddResponseBytes(QByteArrayView chunk);
+    bool hasUnreadBytes() const { return !unread_.isEmpty(); }
     // Adds received bytes while the init commands are answered on channel 0 (codes 0 to 2).
     // A complete record is built as above (code 2 carries the TNC's error text to show).
     // Bytes that cannot begin such an answer are dropped one by one (a run counts as one
@@ -57,7 +58,7 @@ public:
     HostResponse AddInitBytes(QByteArrayView chunk);
     // Gives up the init answer being assembled (the caller's timeout); see the .cpp.
     void AbandonInitAnswer();
-    // Drops a response that stopped arriving, before the request is sent again.
+    // Drops a response that stopped arriving, and any unread bytes, before a request goes out.
     void DiscardPartialResponse();
     int protocolErrors() const { return protocolErrors_; }
 
@@ -86,6 +87,7 @@ private:
     ReplyKind expectedKind_ = ReplyKind::DataPoll;
 
     QByteArray buffer_;
+    QByteArray unread_;
     bool skipToZero_ = false; // dropping the rest of a text response up to its zero byte
     bool inStrayRun_ = false;
     int protocolErrors_ = 0;

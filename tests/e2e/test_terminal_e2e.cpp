@@ -29,9 +29,9 @@ Q_DECLARE_METATYPE(krx::LinkState)
 
 namespace {
 
-constexpr int kChannels = 4;
-constexpr qint64 kStepMs = 20;
-constexpr qint64 kPatienceMs = 20000;
+constexpr int channelCount = 4;
+constexpr qint64 stepMs = 20;
+constexpr qint64 patienceMs = 20000;
 
 QByteArray settingsFile(const QByteArray &greeting) {
     return "[portti asetus]\r\nEMU=6\r\nsettings=19200,N,8,1\r\n"
@@ -63,7 +63,7 @@ public:
             return std::make_unique<tncsim::InProcessTransport>(tnc, clock);
         });
         engine->start();
-        engine->createChannels(kChannels);
+        engine->createChannels(channelCount);
         monitor().pane().setScrollLimit(500);
         engine->startHostMode();
     }
@@ -75,10 +75,10 @@ public:
 
     // Moves simulated time on until `done` holds; false when it did not within the patience.
     bool runUntil(const std::function<bool()> &done) {
-        for (qint64 waited = 0; !done(); waited += kStepMs) {
-            if (waited >= kPatienceMs)
+        for (qint64 waited = 0; !done(); waited += stepMs) {
+            if (waited >= patienceMs)
                 return false;
-            clock.advance(kStepMs);
+            clock.advance(stepMs);
         }
         return true;
     }
@@ -140,15 +140,15 @@ QStringList fileNames(const QStringList &paths) {
     return names;
 }
 
-const QList<tncsim::NodesRoute> kRoutes{{"QQ3NOD", "NOD3", "QQ3NOD", 192},
-                                        {"QQ6NOD-15", "TAMPR", "QQ3NOD", 152}};
+const QList<tncsim::NodesRoute> routes{{"QQ3NOD", "NOD3", "QQ3NOD", 192},
+                                       {"QQ6NOD-15", "TAMPR", "QQ3NOD", 152}};
 
-const QByteArray kRoutesTable = "  \r\n"
-                                " NET/ROM Nodes Broadcast from (NOD4)\r\n"
-                                "  Node      Alias    Via       Quality\r\n"
-                                "  QQ3NOD    (NOD3)  QQ3NOD        192   \r\n"
-                                "  QQ6NOD-15 (TAMPR) QQ3NOD        152   \r\n"
-                                "  \r\n";
+const QByteArray routesTable = "  \r\n"
+                               " NET/ROM Nodes Broadcast from (NOD4)\r\n"
+                               "  Node      Alias    Via       Quality\r\n"
+                               "  QQ3NOD    (NOD3)  QQ3NOD        192   \r\n"
+                               "  QQ6NOD-15 (TAMPR) QQ3NOD        152   \r\n"
+                               "  \r\n";
 
 } // namespace
 
@@ -181,7 +181,7 @@ private slots:
         if (!greeting.isEmpty())
             QCOMPARE(rxLines(channel).last(), (RxLine{greeting, {8}}));
         QCOMPARE(fileNames(terminal.sound.played), (QStringList{"con_aani.wav", "connect.wav"}));
-        for (int other = 2; other <= kChannels; ++other)
+        for (int other = 2; other <= channelCount; ++other)
             QCOMPARE(terminal.channel(other).rx().lineCount(), 0);
         QCOMPARE(terminal.tnc.violationCount(), 0);
     }
@@ -244,14 +244,14 @@ private slots:
         QFETCH(QByteArray, header);
         Terminal terminal;
         QVERIFY(terminal.runUntil([&] { return terminal.polling(); }));
-        const tncsim::NodesBroadcast broadcast("NOD4", kRoutes);
+        const tncsim::NodesBroadcast broadcast("NOD4", routes);
         QVERIFY(
             terminal.tnc.injectMonitorFrame(broadcast.frames("QQ4NOD", versionTwoMark).front()));
         const TextPaneModel &pane = terminal.monitor().pane();
-        QVERIFY(terminal.runUntil([&] { return pane.text().endsWith(kRoutesTable); }));
+        QVERIFY(terminal.runUntil([&] { return pane.text().endsWith(routesTable); }));
         terminal.clock.advance(1000);
 
-        QCOMPARE(textIn(pane, monitorstyles::nodesTable), kRoutesTable);
+        QCOMPARE(textIn(pane, monitorstyles::nodesTable), routesTable);
         QVERIFY(textIn(pane, monitorstyles::header).contains(header));
         QVERIFY(!pane.text().contains('\xff')); // the binary contents are not shown as such
         QVERIFY(terminal.monitor().nodesFollow());

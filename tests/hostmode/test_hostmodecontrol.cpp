@@ -124,6 +124,9 @@ private slots:
         Fixture f;
         f.tnc->deliver("* JHOST1\r\n");
         f.tnc->deliver(textAnswer(0, 2, "INVALID COMMAND: MUISC"));
+        QVERIFY(f.prompter.shown.empty()); // shown after the transport's delivery returns
+        QCOMPARE(f.lastSent(), commandFrame(0, "T 5"));
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(f.prompter.shown.size(), size_t(1));
         QCOMPARE(f.prompter.shown[0].text, QString("INVALID COMMAND: MUISC"));
         QCOMPARE(f.lastSent(), commandFrame(0, "T 5"));
@@ -263,8 +266,15 @@ private slots:
         f.initialise();
         const qsizetype before = f.sentCount();
         f.tnc->deliver(QByteArray("\x01\x09xyz", 5));
-        QCOMPARE(f.sentCount(), before + 1);
         QCOMPARE(f.hostMode().link().protocolErrors(), 1);
+        // Nothing goes out until the line has been quiet for 200 ms, then one poll.
+        f.clock.advance(150);
+        f.tnc->deliver("more");
+        f.clock.advance(199);
+        QCOMPARE(f.sentCount(), before);
+        f.clock.advance(1);
+        QCOMPARE(f.sentCount(), before + 1);
+        QCOMPARE(f.hostMode().unansweredRequests(), 1);
     }
 
     void silentLineIsReportedAndRecovers() {

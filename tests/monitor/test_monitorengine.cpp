@@ -375,6 +375,8 @@ private slots:
         QVERIFY(f.engine->isLogging());
         f.engine->ShowMonitorText("lost", 6);
         QVERIFY(!f.engine->isLogging());
+        QVERIFY(f.prompter.messages.isEmpty()); // the box waits until the routing is done
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(f.prompter.messages.size(), 1);
         QVERIFY(f.prompter.messages[0].contains(QStringLiteral("/dev/full")));
         f.engine->ShowMonitorText("more", 6);

@@ -45,7 +45,7 @@ public:
 };
 
 // A header with the fields most tests care about, stored at the fake clock's start.
-HeaderRecord header(qint32 number, char status = status::New, char kind = 'B',
+HeaderRecord header(qint32 number, char status = status::fresh, char kind = 'B',
                     const QByteArray &to = "ALL", const QByteArray &from = "QQ3ABC",
                     const QByteArray &title = "Title");
 

@@ -129,20 +129,20 @@ private slots:
         PendingHeaderChanges pending;
         pending.written(2, header(3));
         pending.written(3, header(4));
-        pending.written(0, header(1, status::ToFetch)); // marked while the list was read
+        pending.written(0, header(1, status::toFetch)); // marked while the list was read
         pending.applyTo(records);
         QCOMPARE(numbersOf(records), expected);
-        QCOMPARE(records[0].status, status::ToFetch);
+        QCOMPARE(records[0].status, status::toFetch);
     }
 
     void laterChangeOfAnAppendedHeaderWins() {
         std::vector<HeaderRecord> records{header(1)};
         PendingHeaderChanges pending;
         pending.written(1, header(2));
-        pending.written(1, header(2, status::ToKill));
+        pending.written(1, header(2, status::toKill));
         pending.applyTo(records);
         QCOMPARE(numbersOf(records), (std::vector<qint32>{1, 2}));
-        QCOMPARE(records[1].status, status::ToKill);
+        QCOMPARE(records[1].status, status::toKill);
     }
 
     void headerBeyondTheListIsNotPut() {

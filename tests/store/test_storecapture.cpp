@@ -1,7 +1,9 @@
 #include "StoreFixture.h"
 #include "foundation/IniFile.h"
 
+#include <QFile>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace krx;
 using krx::test::header;
@@ -40,6 +42,7 @@ private slots:
         QCOMPARE(c[CounterColumn::New], 1);
         QCOMPARE(appended.count(), 1);
         QCOMPARE(appended.at(0).at(0).toInt(), 1);
+        store.FinishListing();
         const IniFile saved(f.home.filePath("KRX.INI"));
         QCOMPARE(saved.readInteger("lista", "lst_size", 0), 10);
         QCOMPARE(saved.readInteger("lista", "lst_title", 0), 50);
@@ -47,6 +50,35 @@ private slots:
         QCOMPARE(store.listColumns().lst_size, 10);
         store.clearLastStoredNumber();
         QCOMPARE(store.lastStoredNumber(), 0);
+    }
+
+    // A listing without routes never completes the layout, so every line detects it again;
+    // the settings file is still written once, at the end of the listing, and only when the
+    // columns changed.
+    void columnsAreWrittenOnceAListingEnds() {
+        StoreFixture f;
+        MessageStore &store = f.started();
+        const QString path = f.home.filePath("KRX.INI");
+        // A settings write replaces the file: a new inode.
+        const auto fileId = [&path] {
+            struct stat status {};
+            ::stat(QFile::encodeName(path).constData(), &status);
+            return status.st_ino;
+        };
+        const auto before = fileId();
+        for (int n = 1; n <= 200; ++n)
+            store.ParseListLine(
+                QByteArray::number(261700 + n) + " P  800 QQ1ZZZ QQ3ABC 0127/1730 To me", true);
+        QCOMPARE(fileId(), before);
+        store.FinishListing();
+        const auto written = fileId();
+        QVERIFY(written != before);
+        QVERIFY(store.listColumns().lst_from > 0);
+        QCOMPARE(IniFile(path).readInteger("lista", "lst_from", 0), store.listColumns().lst_from);
+        QCOMPARE(IniFile(path).readInteger("lista", "lst_via", -1), 0);
+        store.ParseListLine("261901 P  800 QQ1ZZZ QQ3ABC 0127/1730 To me", true);
+        store.FinishListing();
+        QCOMPARE(fileId(), written); // nothing changed: nothing written
     }
 
     void probingListingOnlyMovesTheNewestNumber() {

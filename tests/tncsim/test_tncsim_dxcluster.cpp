@@ -15,7 +15,7 @@ using krx::test::textAnswer;
 
 namespace {
 
-const QByteArray kPrompt = "QQ1ZZZ de QQ5DX 11-Dec-2026 1437Z dxspider >\r";
+const QByteArray clusterPrompt = "QQ1ZZZ de QQ5DX 11-Dec-2026 1437Z dxspider >\r";
 
 struct World {
     World() {
@@ -83,7 +83,7 @@ private slots:
         World world;
         world.connect(1);
         QCOMPARE(world.received(1),
-                 "Hello QQ1ZZZ, this is QQ5DX, a simulated DX cluster\r" + kPrompt);
+                 "Hello QQ1ZZZ, this is QQ5DX, a simulated DX cluster\r" + clusterPrompt);
         QCOMPARE(world.cluster->userCount(), 1);
     }
 
@@ -118,14 +118,14 @@ private slots:
         world.connect(1);
         world.received(1);
         world.host.information(1, "sh/dx\r");
-        QCOMPARE(world.received(1), "No spots yet\r" + kPrompt);
+        QCOMPARE(world.received(1), "No spots yet\r" + clusterPrompt);
         QByteArrayList spots;
-        for (int spot = 0; spot < DxClusterStation::kSpotsListed + 1; ++spot)
+        for (int spot = 0; spot < DxClusterStation::spotsListed + 1; ++spot)
             spots.prepend(world.cluster->spotNow());
         world.received(1);
         world.host.information(1, "SH/DX\r");
         QCOMPARE(world.received(1),
-                 spots.mid(0, DxClusterStation::kSpotsListed).join('\r') + '\r' + kPrompt);
+                 spots.mid(0, DxClusterStation::spotsListed).join('\r') + '\r' + clusterPrompt);
     }
 
     void answersOtherLinesWithThePrompt() {
@@ -133,7 +133,7 @@ private slots:
         world.connect(1);
         world.received(1);
         world.host.information(1, "\rset/name Matti\r");
-        QCOMPARE(world.received(1), kPrompt + kPrompt);
+        QCOMPARE(world.received(1), clusterPrompt + clusterPrompt);
     }
 
     void byeEndsTheLink_data() {

@@ -14,13 +14,13 @@ using krx::test::textAnswer;
 
 namespace {
 
-constexpr int kWaitMilliseconds = 10000;
+constexpr int waitMs = 10000;
 
 QByteArray readSocket(QTcpSocket &socket, int count) {
     QByteArray data;
     QElapsedTimer waited;
     waited.start();
-    while (data.size() < count && waited.elapsed() < kWaitMilliseconds) {
+    while (data.size() < count && waited.elapsed() < waitMs) {
         if (socket.bytesAvailable() == 0)
             socket.waitForReadyRead(100);
         data += socket.readAll();
@@ -37,7 +37,7 @@ QByteArray exchange(QTcpSocket &socket, const QByteArray &request, int answerSiz
 QByteArray readLine(QProcess &process) {
     QElapsedTimer waited;
     waited.start();
-    while (!process.canReadLine() && waited.elapsed() < kWaitMilliseconds)
+    while (!process.canReadLine() && waited.elapsed() < waitMs)
         process.waitForReadyRead(100);
     return process.readLine().trimmed();
 }
@@ -52,7 +52,7 @@ private slots:
         QProcess program;
         program.start(KRX_TNCSIM_PROGRAM, {"--tcp", "0", "--pty", "--station", "echo:QQ7ECH",
                                            "--connect-delay", "0", "--reject", "X 1"});
-        QVERIFY(program.waitForStarted(kWaitMilliseconds));
+        QVERIFY(program.waitForStarted(waitMs));
         const QByteArray address = readLine(program);
         QVERIFY2(address.startsWith("127.0.0.1:"), address.constData());
         const QByteArray ptyPath = readLine(program);
@@ -60,7 +60,7 @@ private slots:
 
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, address.mid(10).toUShort());
-        QVERIFY(socket.waitForConnected(kWaitMilliseconds));
+        QVERIFY(socket.waitForConnected(waitMs));
         QCOMPARE(exchange(socket, "\x18\x1bjhost1\r", 10), QByteArray("* JHOST1\r\n"));
         const QByteArray rejected = textAnswer(0, 2, "INVALID PARAMETER");
         QCOMPARE(exchange(socket, commandFrame(0, "X 1"), rejected.size()), rejected);
@@ -73,7 +73,7 @@ private slots:
         socket.disconnectFromHost();
 
         program.terminate();
-        QVERIFY(program.waitForFinished(kWaitMilliseconds));
+        QVERIFY(program.waitForFinished(waitMs));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("violations: 1"));
@@ -93,7 +93,7 @@ private slots:
         QFETCH(QString, description);
         QProcess program;
         program.start(KRX_TNCSIM_PROGRAM, {"--tcp", "0", "--station", description});
-        QVERIFY(program.waitForFinished(kWaitMilliseconds));
+        QVERIFY(program.waitForFinished(waitMs));
         QCOMPARE(program.exitCode(), 2);
         QVERIFY(program.readAllStandardError().contains("krx-tncsim: "));
     }

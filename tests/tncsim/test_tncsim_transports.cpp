@@ -27,9 +27,9 @@ using krx::test::textAnswer;
 
 namespace {
 
-const QByteArray kEnterHostMode("\x18\x1bjhost1\r");
-const QByteArray kHostModeConfirmed("* JHOST1\r\n");
-constexpr int kWaitMilliseconds = 5000;
+const QByteArray enterHostMode("\x18\x1bjhost1\r");
+const QByteArray hostModeConfirmed("* JHOST1\r\n");
+constexpr int waitMs = 5000;
 
 // Reads from the socket until `count` bytes have come or the wait is over. The server runs
 // in this thread's event loop, so waiting means processing events.
@@ -37,7 +37,7 @@ QByteArray readSocket(QTcpSocket &socket, int count) {
     QByteArray data;
     QElapsedTimer waited;
     waited.start();
-    while (data.size() < count && waited.elapsed() < kWaitMilliseconds) {
+    while (data.size() < count && waited.elapsed() < waitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         data += socket.readAll();
     }
@@ -54,7 +54,7 @@ QByteArray readPty(int fd, int count) {
     QByteArray data;
     QElapsedTimer waited;
     waited.start();
-    while (data.size() < count && waited.elapsed() < kWaitMilliseconds) {
+    while (data.size() < count && waited.elapsed() < waitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         char buffer[512];
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -93,14 +93,14 @@ private slots:
         transport.SetActive(true);
         QVERIFY(transport.isActive());
 
-        transport.SendFrame(kEnterHostMode);
+        transport.SendFrame(enterHostMode);
         QCOMPARE(arrived.count(), 0);
         QCOMPARE(transport.TakeResponse(), QByteArray());
         clock.advance(19);
         QCOMPARE(arrived.count(), 0);
         clock.advance(1);
         QCOMPARE(arrived.count(), 1);
-        QCOMPARE(transport.TakeResponse(), kHostModeConfirmed);
+        QCOMPARE(transport.TakeResponse(), hostModeConfirmed);
         QCOMPARE(transport.TakeResponse(), QByteArray());
 
         transport.SendFrame(commandFrame(0, "T"));
@@ -117,7 +117,7 @@ private slots:
         Tnc tnc(clock);
         InProcessTransport transport(tnc, clock);
         transport.SetActive(true);
-        transport.SendFrame(kEnterHostMode);
+        transport.SendFrame(enterHostMode);
         clock.advance(transport.valiaika);
         transport.TakeResponse();
         transport.SendFrame(commandFrame(0, "G"));
@@ -130,13 +130,13 @@ private slots:
         FakeClock clock;
         Tnc tnc(clock);
         InProcessTransport transport(tnc, clock);
-        transport.SendFrame(kEnterHostMode);
+        transport.SendFrame(enterHostMode);
         clock.advance(1000);
         QVERIFY(!tnc.isHostMode());
         transport.SetActive(true);
         transport.SetActive(false);
         QVERIFY(!transport.isActive());
-        transport.SendFrame(kEnterHostMode);
+        transport.SendFrame(enterHostMode);
         QVERIFY(!tnc.isHostMode());
     }
 
@@ -148,8 +148,8 @@ private slots:
 
         QTcpSocket first;
         first.connectToHost(QHostAddress::LocalHost, server.port());
-        QVERIFY(first.waitForConnected(kWaitMilliseconds));
-        QCOMPARE(exchange(first, kEnterHostMode, kHostModeConfirmed.size()), kHostModeConfirmed);
+        QVERIFY(first.waitForConnected(waitMs));
+        QCOMPARE(exchange(first, enterHostMode, hostModeConfirmed.size()), hostModeConfirmed);
         QCOMPARE(exchange(first, commandFrame(0, "I QQ1ZZZ"), 2), okAnswer(0));
         QCOMPARE(exchange(first, commandFrame(1, "C QQ7ECH"), 2), okAnswer(1));
         const QByteArray connected = textAnswer(1, 3, "(1) CONNECTED to QQ7ECH");
@@ -159,15 +159,15 @@ private slots:
 
         QTcpSocket second;
         second.connectToHost(QHostAddress::LocalHost, server.port());
-        QVERIFY(second.waitForConnected(kWaitMilliseconds));
-        QCOMPARE(exchange(second, kEnterHostMode, kHostModeConfirmed.size()), kHostModeConfirmed);
+        QVERIFY(second.waitForConnected(waitMs));
+        QCOMPARE(exchange(second, enterHostMode, hostModeConfirmed.size()), hostModeConfirmed);
         const QByteArray noCall = textAnswer(0, 1, "NOCALL");
         QCOMPARE(exchange(second, commandFrame(0, "I"), noCall.size()), noCall);
         QCOMPARE(started.count(), 2);
         QCOMPARE(server.sessions().size(), 2);
 
         first.disconnectFromHost();
-        QTRY_COMPARE_WITH_TIMEOUT(server.sessions().size(), 1, kWaitMilliseconds);
+        QTRY_COMPARE_WITH_TIMEOUT(server.sessions().size(), 1, waitMs);
         QCOMPARE(server.violationCount(), 0);
     }
 
@@ -178,15 +178,15 @@ private slots:
         QSignalSpy seen(&server, &TncServer::violationSeen);
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, server.port());
-        QVERIFY(socket.waitForConnected(kWaitMilliseconds));
-        exchange(socket, kEnterHostMode, kHostModeConfirmed.size());
+        QVERIFY(socket.waitForConnected(waitMs));
+        exchange(socket, enterHostMode, hostModeConfirmed.size());
         // Both frames in one write: the second comes before the first was answered.
         QCOMPARE(exchange(socket, commandFrame(0, "G") + commandFrame(0, "G"), 4),
                  okAnswer(0) + okAnswer(0));
         QCOMPARE(server.violationCount(), 1);
         QCOMPARE(seen.count(), 1);
         socket.disconnectFromHost();
-        QTRY_COMPARE_WITH_TIMEOUT(server.sessions().size(), 0, kWaitMilliseconds);
+        QTRY_COMPARE_WITH_TIMEOUT(server.sessions().size(), 0, waitMs);
         QCOMPARE(server.violationCount(), 1);
     }
 
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(server.listen(0));
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, server.port());
-        QVERIFY(socket.waitForConnected(kWaitMilliseconds));
+        QVERIFY(socket.waitForConnected(waitMs));
         QCOMPARE(socket.peerAddress(), QHostAddress(QHostAddress::LocalHost));
         TncServer second(clock, {});
         QVERIFY(!second.listen(server.port())); // the port is taken on 127.0.0.1
@@ -212,7 +212,7 @@ private slots:
         const int fd =
             ::open(pty.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         QVERIFY(fd >= 0);
-        QCOMPARE(exchangePty(fd, kEnterHostMode, kHostModeConfirmed.size()), kHostModeConfirmed);
+        QCOMPARE(exchangePty(fd, enterHostMode, hostModeConfirmed.size()), hostModeConfirmed);
         QCOMPARE(exchangePty(fd, commandFrame(0, "I QQ1ZZZ"), 2), okAnswer(0));
         QCOMPARE(exchangePty(fd, commandFrame(1, "C QQ7ECH"), 2), okAnswer(1));
         const QByteArray connected = textAnswer(1, 3, "(1) CONNECTED to QQ7ECH");

@@ -19,7 +19,7 @@ using krx::test::ScriptedPrompter;
 
 namespace {
 
-constexpr int Tick = 18;
+constexpr int tickMs = 18;
 
 // A pseudo-terminal pair: the transport opens the slave, the test plays the TNC on the master.
 class PseudoTerminal {
@@ -102,7 +102,9 @@ struct OpenPort {
     QSerialPort *serial = nullptr;
 };
 
+// The boxes shown so far; the port's notices show once the event loop has run.
 QStringList textsOf(const ScriptedPrompter &prompter) {
+    QCoreApplication::sendPostedEvents();
     QStringList texts;
     for (const auto &shown : prompter.shown)
         texts << shown.text;
@@ -268,14 +270,14 @@ void TestCommPort::receivedBytesAreHandedOnAtTheTick() {
     const QByteArray answer = QByteArray("\x01\x01QQ1ZZZ") + '\0'; // a code 1 text on channel 1
     QVERIFY(open.tncSends(answer));
 
-    open.clock.advance(Tick - 1);
+    open.clock.advance(tickMs - 1);
     QCOMPARE(arrived.count(), 0);
     open.clock.advance(1);
     QCOMPARE(arrived.count(), 1);
     QCOMPARE(open.port.TakeResponse(), answer);
     QCOMPARE(open.port.TakeResponse(), QByteArray());
 
-    open.clock.advance(Tick);
+    open.clock.advance(tickMs);
     QCOMPARE(arrived.count(), 1); // nothing new, no event
 }
 
@@ -287,7 +289,7 @@ void TestCommPort::rxNotifyCapsOneRead() {
 
     QByteArrayList reads;
     for (int tick = 0; tick < 4; ++tick) {
-        open.clock.advance(Tick);
+        open.clock.advance(tickMs);
         reads << open.port.TakeResponse();
     }
     QCOMPARE(reads, (QByteArrayList{"0123", "4567", "89", ""}));
@@ -300,7 +302,7 @@ void TestCommPort::frameIsWrittenAtTheTick() {
     open.port.SendFrame(poll);
     QCOMPARE(open.serial->bytesToWrite(), 0);
 
-    open.clock.advance(Tick);
+    open.clock.advance(tickMs);
     QCOMPARE(open.pty.read(4), poll);
 }
 
@@ -308,7 +310,7 @@ void TestCommPort::secondFrameBeforeTheTickReplacesTheFirst() {
     OpenPort open;
     open.port.SendFrame("first");
     open.port.SendFrame("second");
-    open.clock.advance(Tick);
+    open.clock.advance(tickMs);
     QCOMPARE(open.pty.read(6), QByteArray("second"));
 }
 
@@ -333,11 +335,11 @@ void TestCommPort::frameGivenWhileClosedIsDropped() {
         port.SendFrame("stale");
     }
     port.SetActive(true);
-    clock.advance(Tick);
+    clock.advance(tickMs);
     QCOMPARE(port.findChild<QSerialPort *>()->bytesToWrite(), 0);
 
     port.SendFrame("fresh");
-    clock.advance(Tick);
+    clock.advance(tickMs);
     QCOMPARE(pty.read(5), QByteArray("fresh"));
 }
 
@@ -349,7 +351,7 @@ void TestCommPort::tickReadsBeforeItWrites() {
     connect(&open.port, &Tcomm_port::tulleet_merkit,
             [&] { unwrittenWhileReading = open.serial->bytesToWrite(); });
 
-    open.clock.advance(Tick);
+    open.clock.advance(tickMs);
     QCOMPARE(unwrittenWhileReading, 0);
     QCOMPARE(open.port.TakeResponse(), QByteArray("answer"));
     QCOMPARE(open.pty.read(4), QByteArray("poll"));
@@ -363,7 +365,7 @@ void TestCommPort::frameGivenWhileHandlingBytesGoesOutInTheSameTick() {
     });
     QVERIFY(open.tncSends("answer"));
 
-    open.clock.advance(Tick);
+    open.clock.advance(tickMs);
     QCOMPARE(open.serial->bytesToWrite(), 4);
     QCOMPARE(open.pty.read(4), QByteArray("next"));
 }
@@ -375,10 +377,10 @@ void TestCommPort::takingTurnsWritesWithoutReading() {
     QVERIFY(open.tncSends("answer"));
     open.port.SendFrame("poll");
 
-    open.clock.advance(Tick);
+    open.clock.advance(tickMs);
     QCOMPARE(arrived.count(), 0);
     QCOMPARE(open.pty.read(4), QByteArray("poll"));
-    open.clock.advance(Tick);
+    open.clock.advance(tickMs);
     QCOMPARE(arrived.count(), 1);
     QCOMPARE(open.port.TakeResponse(), QByteArray("answer"));
 }
@@ -387,7 +389,7 @@ void TestCommPort::newIntervalTakesEffectWhileOpen() {
     OpenPort open;
     QSignalSpy arrived(&open.port, &Tcomm_port::tulleet_merkit);
     open.port.valiaika = 50;
-    open.clock.advance(Tick); // the tick due with the old interval
+    open.clock.advance(tickMs); // the tick due with the old interval
     QVERIFY(open.tncSends("late"));
 
     open.clock.advance(49);
@@ -410,7 +412,7 @@ void TestCommPort::missingDeviceIsReportedWithReason() {
     QCOMPARE(textsOf(prompter), QStringList{"Portti " + missing + " ei aukea oikein\n" +
                                             QString::fromLocal8Bit(std::strerror(ENOENT))});
     port.SendFrame("dropped");
-    clock.advance(Tick); // no ticks while closed
+    clock.advance(tickMs); // no ticks while closed
     QCOMPARE(prompter.shown.size(), size_t(1));
 }
 
@@ -424,7 +426,7 @@ void TestCommPort::portHeldByAnotherDoesNotOpen() {
     port.SetActive(true);
 
     QVERIFY(!port.isActive());
-    QCOMPARE(prompter.shown.size(), size_t(1));
+    QCOMPARE(textsOf(prompter).size(), 1);
     const QString opening = "Portti " + holder.pty.slavePath() + " ei aukea oikein\n";
     QVERIFY2(prompter.shown.front().text.startsWith(opening),
              qPrintable(prompter.shown.front().text));
@@ -444,7 +446,7 @@ void TestCommPort::lostDeviceClosesThePort() {
     const QString stopped = "Portti " + open.pty.slavePath() + " lakkasi toimimasta\n";
     QVERIFY2(open.prompter.shown.front().text.startsWith(stopped),
              qPrintable(open.prompter.shown.front().text));
-    open.clock.advance(10 * Tick); // no ticks on a closed port
+    open.clock.advance(10 * tickMs); // no ticks on a closed port
     QVERIFY(!open.port.isActive());
 }
 

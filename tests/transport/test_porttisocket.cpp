@@ -15,8 +15,8 @@ using krx::test::ScriptedPrompter;
 
 namespace {
 
-constexpr int Cycle = 20;       // `valiaika` on the main window
-constexpr int Poll = Cycle / 2; // two polls per cycle
+constexpr int cycleMs = 20;         // `valiaika` on the main window
+constexpr int pollMs = cycleMs / 2; // two polls per cycle
 
 // What the emulator side has received, gathered until `size` bytes or a bounded wait ends.
 QByteArray readFrom(QTcpSocket *peer, qsizetype size) {
@@ -46,7 +46,7 @@ struct Link {
     Link() : transport(clock, prompter) {
         server.listen(QHostAddress::LocalHost);
         transport.setServerPort(server.serverPort());
-        transport.valiaika = Cycle;
+        transport.valiaika = cycleMs;
         client = transport.findChild<QTcpSocket *>();
     }
     // Activates the transport and accepts its connection; null when it never came.
@@ -137,19 +137,19 @@ void TestPorttiSocket::bytesAreHandedOnOnlyAtThePoll() {
     QTcpSocket *peer = link.connect();
     QVERIFY(peer);
     QSignalSpy arrived(&link.transport, &tporttisocket::tulleet_merkit);
-    link.clock.advance(Poll); // in step with the polls
+    link.clock.advance(pollMs); // in step with the polls
 
     QVERIFY(link.emulatorSends(peer, "* JHOST1\r\n"));
     processEventsForAWhile();
     QCOMPARE(arrived.count(), 0);
-    link.clock.advance(Poll - 1);
+    link.clock.advance(pollMs - 1);
     QCOMPARE(arrived.count(), 0);
     link.clock.advance(1);
     QCOMPARE(arrived.count(), 1);
     QCOMPARE(link.transport.TakeResponse(), QByteArray("* JHOST1\r\n"));
     QCOMPARE(link.transport.TakeResponse(), QByteArray());
 
-    link.clock.advance(Cycle);
+    link.clock.advance(cycleMs);
     QCOMPARE(arrived.count(), 1); // nothing new, no event
 }
 
@@ -160,9 +160,9 @@ void TestPorttiSocket::twoPollsWithoutTakingDeliverBothReads() {
     QSignalSpy arrived(&link.transport, &tporttisocket::tulleet_merkit);
 
     QVERIFY(link.emulatorSends(peer, "first "));
-    link.clock.advance(Poll);
+    link.clock.advance(pollMs);
     QVERIFY(link.emulatorSends(peer, "second"));
-    link.clock.advance(Poll);
+    link.clock.advance(pollMs);
 
     QCOMPARE(arrived.count(), 2);
     QCOMPARE(link.transport.TakeResponse(), QByteArray("first second"));
@@ -220,7 +220,7 @@ void TestPorttiSocket::closeByTheEmulatorIsReported() {
     QCOMPARE(link.transport.TakeResponse(), QByteArray("last words"));
 
     link.transport.SendFrame("dropped");
-    link.clock.advance(Cycle);
+    link.clock.advance(cycleMs);
     QCOMPARE(arrived.count(), 1);
     QCOMPARE(link.prompter.shown.size(), size_t(1));
 }
@@ -251,7 +251,7 @@ void TestPorttiSocket::deactivationIsSilentAndReactivationConnectsAgain() {
     QTcpSocket *first = link.connect();
     QVERIFY(first);
     QVERIFY(link.emulatorSends(first, "old"));
-    link.clock.advance(Cycle); // delivered, never taken
+    link.clock.advance(cycleMs); // delivered, never taken
 
     link.transport.SetActive(false);
     QVERIFY(!link.transport.isActive());
@@ -265,7 +265,7 @@ void TestPorttiSocket::deactivationIsSilentAndReactivationConnectsAgain() {
     link.transport.SendFrame("again");
     QCOMPARE(readFrom(second, 5), QByteArray("again"));
     QVERIFY(link.emulatorSends(second, "ok"));
-    link.clock.advance(Cycle);
+    link.clock.advance(cycleMs);
     QCOMPARE(link.transport.TakeResponse(), QByteArray("ok"));
     QVERIFY(link.prompter.shown.empty());
 }

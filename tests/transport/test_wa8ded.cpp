@@ -235,10 +235,17 @@ private slots:
         QCOMPARE(response.kind, ReplyKind::ConnectionStatus);
     }
 
-    void dropsBytesAfterTheResponse() {
+    void keepsBytesAfterTheResponseForTheCaller() {
         Twa8ded link;
         QCOMPARE(describe(link.AddResponseBytes(raw({2, 0, 3, 1}) + "x")), describe(2, 0, 0, {}));
-        QCOMPARE(describe(link.AddResponseBytes(raw({4, 0}))), describe(4, 0, 0, {}));
+        QVERIFY(link.hasUnreadBytes());
+        QCOMPARE(describe(link.AddResponseBytes({})), incompleteRecord);
+        QVERIFY(!link.hasUnreadBytes());
+        QCOMPARE(describe(link.AddResponseBytes("y" + raw({0}))), describe(3, 1, 2, "xy\r"));
+        link.AddResponseBytes(raw({4, 0, 5}));
+        link.DiscardPartialResponse(); // bytes nobody asked for
+        QVERIFY(!link.hasUnreadBytes());
+        QCOMPARE(describe(link.AddResponseBytes(raw({6, 0}))), describe(6, 0, 0, {}));
         QCOMPARE(link.protocolErrors(), 0);
     }
 

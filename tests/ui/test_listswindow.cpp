@@ -97,7 +97,7 @@ public:
     std::unique_ptr<Tlista> lists;
 };
 
-std::vector<HeaderRecord> numbered(int count, char status = status::New) {
+std::vector<HeaderRecord> numbered(int count, char status = status::fresh) {
     std::vector<HeaderRecord> records;
     for (int number = 1; number <= count; ++number)
         records.push_back(
@@ -423,8 +423,8 @@ private slots:
         QSignalSpy read(&reader, &ListReader::listRead);
         reader.read(f.home.filePath("data/ALL.lst"), 2);
         QVERIFY(reader.isReading());
-        reader.written(3, header(4, status::ToFetch));
-        reader.written(0, header(1, status::ToKill));
+        reader.written(3, header(4, status::toFetch));
+        reader.written(0, header(1, status::toKill));
         QVERIFY(read.wait(5000));
         QVERIFY(!reader.isReading());
         const ListContents contents = reader.takeContents();

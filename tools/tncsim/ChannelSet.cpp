@@ -5,7 +5,7 @@
 namespace krx::tncsim {
 
 ChannelSet::ChannelSet() {
-    for (int channel = 0; channel <= kMaxChannels; ++channel)
+    for (int channel = 0; channel <= maxChannels; ++channel)
         channels_.emplace_back(channel);
     channels_[0].ownCall = "NOCALL";
 }

@@ -10,8 +10,8 @@ namespace krx::tncsim {
 // Channel 0 (unproto and monitor) and the QSO channels 1 to count(); Y sets the count.
 class ChannelSet {
 public:
-    static constexpr int kMaxChannels = 10;
-    static constexpr int kDefaultChannels = 10;
+    static constexpr int maxChannels = 10;
+    static constexpr int defaultChannels = 10;
 
     ChannelSet();
 
@@ -33,7 +33,7 @@ public:
 
 private:
     std::vector<Channel> channels_;
-    int count_ = kDefaultChannels;
+    int count_ = defaultChannels;
     QByteArrayList unprotoPath_{"CQ"};
 };
 

@@ -15,9 +15,10 @@ namespace krx::tncsim {
 // it.
 class ChatterStation final : public Station {
 public:
-    static constexpr qint64 kDefaultInterval = 10000;
+    static constexpr qint64 defaultIntervalMs = 10000;
 
-    explicit ChatterStation(const QByteArray &call, qint64 intervalMilliseconds = kDefaultInterval);
+    explicit ChatterStation(const QByteArray &call,
+                            qint64 intervalMilliseconds = defaultIntervalMs);
 
     // The next burst at once; returns its frames, whether the TNC showed them or not.
     QList<MonitorFrame> sendNextBurst();

@@ -15,10 +15,10 @@ namespace {
 
 using namespace HostResponse;
 
-const QByteArray kInvalidParameter = "INVALID PARAMETER";
-const QByteArray kNotConnected = "CHANNEL NOT CONNECTED";
+const QByteArray invalidParameter = "INVALID PARAMETER";
+const QByteArray notConnected = "CHANNEL NOT CONNECTED";
 
-constexpr int kMaxDigipeaters = 8;
+constexpr int maxDigipeaters = 8;
 
 // "CALL", "CALL via DIGI1 DIGI2" or "CALL DIGI1,DIGI2": the destination first, then the path.
 std::optional<QByteArrayList> parsePath(const QByteArray &argument) {
@@ -33,7 +33,7 @@ std::optional<QByteArrayList> parsePath(const QByteArray &argument) {
             return std::nullopt;
         calls << Callsign::normalized(word);
     }
-    if (calls.isEmpty() || calls.size() > 1 + kMaxDigipeaters)
+    if (calls.isEmpty() || calls.size() > 1 + maxDigipeaters)
         return std::nullopt;
     return calls;
 }
@@ -53,22 +53,22 @@ void CommandInterpreter::reject(const QByteArray &command, const QByteArray &err
 CommandInterpreter::Result CommandInterpreter::execute(int channel, const QByteArray &text) {
     const HostCommand command = HostCommand::parse(text, longNames_);
     if (const auto found = rejected_.find(command.normalized()); found != rejected_.end())
-        return {HostResponse::text(channel, kError, found->second)};
+        return {HostResponse::text(channel, Error, found->second)};
     const QByteArray &name = command.name;
     if (name == "JHOST") {
         if (command.argument == "0")
             return {ok(channel), true};
         if (command.argument == "1")
             return {ok(channel)};
-        return {HostResponse::text(channel, kError, kInvalidParameter)};
+        return {HostResponse::text(channel, Error, invalidParameter)};
     }
     if (name == "G")
         return {poll(channel)};
     if (name == "L")
         return {status(channel)};
     if (name == "@B") {
-        const int free = std::max(0, kBuffers - channels_.pendingTotal());
-        return {HostResponse::text(channel, kMessage, QByteArray::number(free))};
+        const int free = std::max(0, freeBuffers - channels_.pendingTotal());
+        return {HostResponse::text(channel, Message, QByteArray::number(free))};
     }
     if (name == "C")
         return {connect(channel, command.argument)};
@@ -80,14 +80,14 @@ CommandInterpreter::Result CommandInterpreter::execute(int channel, const QByteA
         return {channelCount(channel, command.argument)};
     if (parameters_.has(name))
         return {parameter(channel, command)};
-    return {HostResponse::text(channel, kError, "INVALID COMMAND: " + text)};
+    return {HostResponse::text(channel, Error, "INVALID COMMAND: " + text)};
 }
 
 QByteArray CommandInterpreter::poll(int channel) {
     const auto next = channels_.at(channel).takeNext();
     if (!next)
         return ok(channel);
-    if (next->code == kMonitorInfo || next->code == kConnectedInfo)
+    if (next->code == MonitorInfo || next->code == ConnectedInfo)
         return data(channel, next->code, next->bytes);
     return HostResponse::text(channel, next->code, next->bytes);
 }
@@ -96,17 +96,17 @@ QByteArray CommandInterpreter::status(int channel) const {
     const Channel &pending = channels_.at(channel);
     if (channel == 0) {
         const int monitored =
-            pending.pendingCount(kMonitorHeader) + pending.pendingCount(kMonitorHeaderWithInfo);
-        return HostResponse::text(channel, kMessage,
-                                  QByteArray::number(pending.pendingCount(kLinkStatus)) + ' ' +
+            pending.pendingCount(MonitorHeader) + pending.pendingCount(MonitorHeaderWithInfo);
+        return HostResponse::text(channel, Message,
+                                  QByteArray::number(pending.pendingCount(LinkStatus)) + ' ' +
                                       QByteArray::number(monitored));
     }
     // Up to MAXFRAME (O) frames are on the air waiting for their acknowledgement; the rest wait
     // to be sent.
     const int waiting = links_.framesWaiting(channel);
     const int unacknowledged = std::min(waiting, parameters_.number("O"));
-    const QList<int> numbers{pending.pendingCount(kLinkStatus),
-                             pending.pendingCount(kConnectedInfo),
+    const QList<int> numbers{pending.pendingCount(LinkStatus),
+                             pending.pendingCount(ConnectedInfo),
                              waiting - unacknowledged,
                              unacknowledged,
                              links_.tries(channel),
@@ -114,28 +114,28 @@ QByteArray CommandInterpreter::status(int channel) const {
     QByteArrayList words;
     for (int number : numbers)
         words << QByteArray::number(number);
-    return HostResponse::text(channel, kMessage, words.join(' '));
+    return HostResponse::text(channel, Message, words.join(' '));
 }
 
 QByteArray CommandInterpreter::connect(int channel, const QByteArray &argument) {
     if (channel == 0) {
         if (argument.isEmpty())
-            return HostResponse::text(channel, kMessage, channels_.unprotoPath().join(" via "));
+            return HostResponse::text(channel, Message, channels_.unprotoPath().join(" via "));
         const auto path = parsePath(argument);
         if (!path)
-            return HostResponse::text(channel, kError, "INVALID CALLSIGN");
+            return HostResponse::text(channel, Error, "INVALID CALLSIGN");
         channels_.setUnprotoPath(*path);
         return ok(channel);
     }
     const bool linked = links_.phase(channel) != LinkLayer::Phase::Disconnected;
     if (argument.isEmpty())
-        return HostResponse::text(channel, kMessage,
-                                  linked ? links_.remoteCall(channel) : kNotConnected);
+        return HostResponse::text(channel, Message,
+                                  linked ? links_.remoteCall(channel) : notConnected);
     if (linked)
-        return HostResponse::text(channel, kError, "CHANNEL ALREADY CONNECTED");
+        return HostResponse::text(channel, Error, "CHANNEL ALREADY CONNECTED");
     const auto path = parsePath(argument);
     if (!path)
-        return HostResponse::text(channel, kError, "INVALID CALLSIGN");
+        return HostResponse::text(channel, Error, "INVALID CALLSIGN");
     // The link text (CONNECTED, BUSY, LINK FAILURE) waits for a later G poll.
     links_.connect(channel, path->front(), path->mid(1));
     return ok(channel);
@@ -143,38 +143,38 @@ QByteArray CommandInterpreter::connect(int channel, const QByteArray &argument) 
 
 QByteArray CommandInterpreter::disconnect(int channel) {
     if (channel == 0 || links_.phase(channel) == LinkLayer::Phase::Disconnected)
-        return HostResponse::text(channel, kError, kNotConnected);
+        return HostResponse::text(channel, Error, notConnected);
     links_.disconnect(channel);
     return ok(channel);
 }
 
 QByteArray CommandInterpreter::ownCall(int channel, const QByteArray &argument) {
     if (argument.isEmpty())
-        return HostResponse::text(channel, kMessage, channels_.ownCall(channel));
+        return HostResponse::text(channel, Message, channels_.ownCall(channel));
     if (!Callsign::isValid(argument))
-        return HostResponse::text(channel, kError, "INVALID CALLSIGN");
+        return HostResponse::text(channel, Error, "INVALID CALLSIGN");
     channels_.setOwnCall(channel, argument);
     return ok(channel);
 }
 
 QByteArray CommandInterpreter::channelCount(int channel, const QByteArray &argument) {
     if (argument.isEmpty())
-        return HostResponse::text(channel, kMessage,
+        return HostResponse::text(channel, Message,
                                   QByteArray::number(channels_.count()) + " (" +
                                       QByteArray::number(links_.linksInUse()) + ')');
     bool isNumber = false;
     const int count = argument.toInt(&isNumber);
-    if (!isNumber || count < 0 || count > ChannelSet::kMaxChannels)
-        return HostResponse::text(channel, kError, kInvalidParameter);
+    if (!isNumber || count < 0 || count > ChannelSet::maxChannels)
+        return HostResponse::text(channel, Error, invalidParameter);
     channels_.setCount(count);
     return ok(channel);
 }
 
 QByteArray CommandInterpreter::parameter(int channel, const HostCommand &command) {
     if (command.argument.isEmpty())
-        return HostResponse::text(channel, kMessage, parameters_.value(command.name));
+        return HostResponse::text(channel, Message, parameters_.value(command.name));
     if (!parameters_.set(command.name, command.argument))
-        return HostResponse::text(channel, kError, kInvalidParameter);
+        return HostResponse::text(channel, Error, invalidParameter);
     return ok(channel);
 }
 

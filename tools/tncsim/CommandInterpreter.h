@@ -26,7 +26,7 @@ public:
     void reject(const QByteArray &command, const QByteArray &errorText);
 
     // The free buffers a TNC of this size starts with.
-    static constexpr int kBuffers = 8192;
+    static constexpr int freeBuffers = 8192;
 
 private:
     QByteArray poll(int channel);

@@ -7,7 +7,7 @@ namespace krx::tncsim {
 
 namespace {
 
-const QList<DxSpot> kSpots{
+const QList<DxSpot> sampleSpots{
     {"QQ6AB", 14025.0, "QQ0XYZ", "CQ DX"},
     {"QQ2KL", 7012.5, "QQ0ABC", "up 2"},
     {"QQ8RT", 21074.0, "QQ0DEF", "FT8 -12 dB"},
@@ -81,10 +81,10 @@ void DxClusterStation::disconnected(Connection &connection) {
 QByteArray DxClusterStation::spotNow() {
     if (!isAttached())
         return {};
-    const QByteArray line = spotLine(kSpots.at(nextSpot_), network().now().toUTC().time());
-    nextSpot_ = (nextSpot_ + 1) % int(kSpots.size());
+    const QByteArray line = spotLine(sampleSpots.at(nextSpot_), network().now().toUTC().time());
+    nextSpot_ = (nextSpot_ + 1) % int(sampleSpots.size());
     latest_.prepend(line);
-    if (latest_.size() > kSpotsListed)
+    if (latest_.size() > spotsListed)
         latest_.removeLast();
     // A user may leave while hearing the spot.
     std::vector<Connection *> users;
@@ -92,7 +92,7 @@ QByteArray DxClusterStation::spotNow() {
         users.push_back(connection);
     for (Connection *connection : users)
         if (users_.contains(connection))
-            connection->send(line + kSpotMark + '\r');
+            connection->send(line + spotMark + '\r');
     return line;
 }
 

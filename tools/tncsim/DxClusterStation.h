@@ -24,12 +24,12 @@ struct DxSpot {
 // "BYE", "Q" or "QUIT" ends the link; any other line gets the prompt again.
 class DxClusterStation final : public Station {
 public:
-    static constexpr qint64 kDefaultInterval = 15000;
-    static constexpr int kSpotsListed = 5;
-    static constexpr char kSpotMark[] = "\a\a";
+    static constexpr qint64 defaultIntervalMs = 15000;
+    static constexpr int spotsListed = 5;
+    static constexpr char spotMark[] = "\a\a";
 
     explicit DxClusterStation(const QByteArray &call,
-                              qint64 intervalMilliseconds = kDefaultInterval);
+                              qint64 intervalMilliseconds = defaultIntervalMs);
 
     // "DX de QQ6AB:     14025.0  QQ0XYZ       CQ DX                     1234Z", no line end.
     static QByteArray spotLine(const DxSpot &spot, const QTime &utc);

@@ -13,7 +13,7 @@ std::optional<HostFrameReader::Request> HostFrameReader::next(bool hostMode) {
 std::optional<HostFrameReader::Request> HostFrameReader::nextLine() {
     const qsizetype end = buffer_.indexOf('\r');
     if (end < 0) {
-        if (buffer_.size() <= kMaxTerminalLine)
+        if (buffer_.size() <= maxTerminalLine)
             return std::nullopt;
         Request garbage{
             Request::Type::Malformed, 0, buffer_,

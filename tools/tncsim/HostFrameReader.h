@@ -25,7 +25,7 @@ public:
     void clear() { buffer_.clear(); }
 
     // Terminal-mode input longer than this without a CR is garbage, not a command line.
-    static constexpr int kMaxTerminalLine = 256;
+    static constexpr int maxTerminalLine = 256;
 
 private:
     std::optional<Request> nextLine();

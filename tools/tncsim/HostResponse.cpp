@@ -14,7 +14,7 @@ QByteArray head(int channel, int code) {
 } // namespace
 
 QByteArray ok(int channel) {
-    return head(channel, kOk);
+    return head(channel, Ok);
 }
 
 QByteArray text(int channel, int code, const QByteArray &text) {
@@ -25,7 +25,7 @@ QByteArray text(int channel, int code, const QByteArray &text) {
 }
 
 QByteArray data(int channel, int code, const QByteArray &data) {
-    Q_ASSERT(!data.isEmpty() && data.size() <= kMaxData);
+    Q_ASSERT(!data.isEmpty() && data.size() <= maxData);
     return head(channel, code) + char(data.size() - 1) + data;
 }
 

@@ -9,7 +9,7 @@ QByteArrayList LineBuffer::add(const QByteArray &data) {
         lines << rest_.left(end + 1);
         rest_.remove(0, end + 1);
     }
-    if (rest_.size() > kMaxLine)
+    if (rest_.size() > maxLine)
         lines << takeRest();
     return lines;
 }

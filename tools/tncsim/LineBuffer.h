@@ -10,7 +10,7 @@ namespace krx::tncsim {
 class LineBuffer {
 public:
     // A line longer than this without a CR is handed on as it is.
-    static constexpr int kMaxLine = 1024;
+    static constexpr int maxLine = 1024;
 
     // The complete lines, each with its CR.
     QByteArrayList add(const QByteArray &data);

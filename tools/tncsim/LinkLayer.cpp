@@ -54,7 +54,7 @@ private:
 
 LinkLayer::LinkLayer(ChannelSet &channels, Radio &radio, Monitor &monitor, const TimeStamp &stamp)
     : channels_(channels), radio_(radio), monitor_(monitor), stamp_(stamp),
-      links_(ChannelSet::kMaxChannels + 1) {}
+      links_(ChannelSet::maxChannels + 1) {}
 
 LinkLayer::~LinkLayer() = default;
 
@@ -180,13 +180,13 @@ void LinkLayer::deliverDue(int channel, bool all) {
 
 void LinkLayer::stationSends(int channel, const QByteArray &data) {
     Link &link = links_.at(channel);
-    for (qsizetype at = 0; at < data.size(); at += HostResponse::kMaxData) {
-        const QByteArray frame = data.mid(at, HostResponse::kMaxData);
+    for (qsizetype at = 0; at < data.size(); at += HostResponse::maxData) {
+        const QByteArray frame = data.mid(at, HostResponse::maxData);
         reportTheirs(channel,
                      "I" + sequence(link.sendSequence) + sequence(link.receiveSequence) + "^",
                      frame);
         link.receiveSequence = (link.receiveSequence + 1) % 8;
-        channels_.at(channel).queue(HostResponse::kConnectedInfo, frame);
+        channels_.at(channel).queue(HostResponse::ConnectedInfo, frame);
         reportOurs(channel, "RR" + sequence(link.receiveSequence) + "v");
     }
 }
@@ -237,7 +237,7 @@ void LinkLayer::queueLinkText(int channel, const QByteArray &event, bool withVia
     QByteArray text = '(' + QByteArray::number(channel) + ") " + event + ' ' + link.remoteCall;
     if (withVia && !link.via.isEmpty())
         text += " via " + link.via.join(' ');
-    channels_.at(channel).queue(HostResponse::kLinkStatus, text + stamp_.suffix());
+    channels_.at(channel).queue(HostResponse::LinkStatus, text + stamp_.suffix());
 }
 
 void LinkLayer::reportOurs(int channel, const QByteArray &control, const QByteArray &info) {

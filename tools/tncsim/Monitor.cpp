@@ -19,16 +19,16 @@ bool Monitor::report(const MonitorFrame &frame) {
         return false;
     const QByteArray header = frame.header() + stamp_.suffix();
     if (frame.info.isEmpty()) {
-        channel0_.queue(HostResponse::kMonitorHeader, header);
+        channel0_.queue(HostResponse::MonitorHeader, header);
         return true;
     }
-    channel0_.queue(HostResponse::kMonitorHeaderWithInfo, header);
-    channel0_.queue(HostResponse::kMonitorInfo, frame.info);
+    channel0_.queue(HostResponse::MonitorHeaderWithInfo, header);
+    channel0_.queue(HostResponse::MonitorInfo, frame.info);
     return true;
 }
 
 bool Monitor::inject(const MonitorFrame &frame) {
-    if (frame.info.size() > HostResponse::kMaxData)
+    if (frame.info.size() > HostResponse::maxData)
         return false;
     return report(frame);
 }

@@ -6,10 +6,10 @@ namespace krx::tncsim {
 
 namespace {
 
-constexpr int kCallCharacters = 6;
+constexpr int callCharacters = 6;
 
 QByteArray aliasField(const QByteArray &alias) {
-    return alias.left(NodesBroadcast::kAliasSize).leftJustified(NodesBroadcast::kAliasSize, ' ');
+    return alias.left(NodesBroadcast::aliasSize).leftJustified(NodesBroadcast::aliasSize, ' ');
 }
 
 } // namespace
@@ -18,8 +18,8 @@ QByteArray NodesBroadcast::address(const QByteArray &call) {
     const QByteArray normalized = Callsign::normalized(call);
     const qsizetype dash = normalized.indexOf('-');
     const QByteArray base = (dash < 0 ? normalized : normalized.left(dash))
-                                .left(kCallCharacters)
-                                .leftJustified(kCallCharacters, ' ');
+                                .left(callCharacters)
+                                .leftJustified(callCharacters, ' ');
     const int ssid = dash < 0 ? 0 : normalized.mid(dash + 1).toInt() & 15;
     QByteArray bytes;
     for (char character : base)
@@ -29,7 +29,7 @@ QByteArray NodesBroadcast::address(const QByteArray &call) {
 }
 
 QByteArray NodesBroadcast::contents(const QByteArray &alias, const QList<NodesRoute> &routes) {
-    QByteArray bytes = kSignature + aliasField(alias);
+    QByteArray bytes = signatureByte + aliasField(alias);
     for (const NodesRoute &route : routes)
         bytes += address(route.call) + aliasField(route.alias) + address(route.neighbour) +
                  char(quint8(route.quality));
@@ -42,9 +42,9 @@ QList<MonitorFrame> NodesBroadcast::frames(const QByteArray &from, bool versionT
     QList<MonitorFrame> frames;
     qsizetype at = 0;
     do {
-        const QByteArray bytes = contents(alias_, routes_.mid(at, kMaxEntriesPerFrame));
+        const QByteArray bytes = contents(alias_, routes_.mid(at, maxEntriesPerFrame));
         frames << MonitorFrame{sender, "NODES", {}, control, "CF", bytes};
-        at += kMaxEntriesPerFrame;
+        at += maxEntriesPerFrame;
     } while (at < routes_.size());
     return frames;
 }

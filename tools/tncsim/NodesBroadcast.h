@@ -21,11 +21,11 @@ struct NodesRoute {
 // further frames, each with the signature and the alias again.
 class NodesBroadcast {
 public:
-    static constexpr char kSignature = char(0xFF);
-    static constexpr int kAliasSize = 6;
-    static constexpr int kAddressSize = 7;
-    static constexpr int kEntrySize = 21;
-    static constexpr int kMaxEntriesPerFrame = 11;
+    static constexpr char signatureByte = char(0xFF);
+    static constexpr int aliasSize = 6;
+    static constexpr int addressSize = 7;
+    static constexpr int entrySize = 21;
+    static constexpr int maxEntriesPerFrame = 11;
 
     NodesBroadcast(const QByteArray &alias, const QList<NodesRoute> &routes)
         : alias_(alias), routes_(routes) {}
@@ -36,7 +36,7 @@ public:
     // The frames as the monitor hears them from `from`. A version-2 sender marks its UI
     // frames as commands ("ctl UI^"); others send them without a mark ("ctl UI").
     QList<MonitorFrame> frames(const QByteArray &from, bool versionTwoCommand = true) const;
-    // The contents of one frame with these routes (at most kMaxEntriesPerFrame).
+    // The contents of one frame with these routes (at most maxEntriesPerFrame).
     static QByteArray contents(const QByteArray &alias, const QList<NodesRoute> &routes);
     // A call in AX.25 address form: six characters shifted left by one, blank padded, then the
     // SSID byte 0x60 | SSID << 1.

@@ -9,7 +9,7 @@ namespace krx::tncsim {
 namespace {
 
 // Routes with SSIDs 0 and 15 among the destinations and the neighbours.
-const QList<NodesRoute> kRoutes{
+const QList<NodesRoute> routes{
     {"QQ3NOD", "NOD3", "QQ3NOD", 192},      {"QQ6NOD-15", "TAMPR", "QQ3NOD", 152},
     {"QQ2BBS-1", "BBS2", "QQ6NOD-15", 120}, {"QQ5DX", "DXC5", "QQ3NOD", 140},
     {"QQ8NOD-7", "ESPOO", "QQ8NOD-7", 90},
@@ -18,8 +18,8 @@ const QList<NodesRoute> kRoutes{
 } // namespace
 
 NodesBroadcaster::NodesBroadcaster(const QByteArray &call, qint64 intervalMilliseconds)
-    : Station(call), broadcast_(aliasOf(Callsign::normalized(call)), kRoutes),
-      period_(intervalMilliseconds, std::min(intervalMilliseconds, kLongestFirstDelay)) {}
+    : Station(call), broadcast_(aliasOf(Callsign::normalized(call)), routes),
+      period_(intervalMilliseconds, std::min(intervalMilliseconds, longestFirstDelayMs)) {}
 
 // The letters after the call's area digit, then the digit.
 QByteArray NodesBroadcaster::aliasOf(const QByteArray &call) {
@@ -28,8 +28,8 @@ QByteArray NodesBroadcaster::aliasOf(const QByteArray &call) {
     while (digit >= 0 && (base[digit] < '0' || base[digit] > '9'))
         --digit;
     if (digit < 0)
-        return base.left(NodesBroadcast::kAliasSize);
-    return (base.mid(digit + 1) + base[digit]).right(NodesBroadcast::kAliasSize);
+        return base.left(NodesBroadcast::aliasSize);
+    return (base.mid(digit + 1) + base[digit]).right(NodesBroadcast::aliasSize);
 }
 
 bool NodesBroadcaster::broadcastNow() {

@@ -10,11 +10,11 @@ namespace krx::tncsim {
 // the first time soon after it starts. Its alias is made from its call ("QQ4NOD" is "NOD4").
 class NodesBroadcaster final : public Station {
 public:
-    static constexpr qint64 kDefaultInterval = 60000;
-    static constexpr qint64 kLongestFirstDelay = 10000;
+    static constexpr qint64 defaultIntervalMs = 60000;
+    static constexpr qint64 longestFirstDelayMs = 10000;
 
     explicit NodesBroadcaster(const QByteArray &call,
-                              qint64 intervalMilliseconds = kDefaultInterval);
+                              qint64 intervalMilliseconds = defaultIntervalMs);
 
     const NodesBroadcast &broadcast() const { return broadcast_; }
     // Broadcasts at once; true when the TNC showed every frame.

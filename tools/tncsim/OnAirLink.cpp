@@ -31,9 +31,9 @@ QList<MonitorFrame> OnAirLink::say(End from, const QByteArray &text) {
     QList<MonitorFrame> frames;
     Side &sender = side(from);
     Side &receiver = side(other(from));
-    for (qsizetype at = 0; at < text.size(); at += HostResponse::kMaxData) {
+    for (qsizetype at = 0; at < text.size(); at += HostResponse::maxData) {
         frames << frame(from, "I" + sequence(sender.received) + sequence(sender.sent) + "^",
-                        text.mid(at, HostResponse::kMaxData));
+                        text.mid(at, HostResponse::maxData));
         sender.sent = (sender.sent + 1) % 8;
         receiver.received = (receiver.received + 1) % 8;
         frames << frame(other(from), "RR" + sequence(receiver.received) + "v");

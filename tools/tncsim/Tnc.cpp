@@ -7,8 +7,8 @@ namespace krx::tncsim {
 
 namespace {
 
-constexpr char kCancel = 24;
-constexpr char kEscape = 27;
+constexpr char cancelByte = 24;
+constexpr char escapeByte = 27;
 
 QString printable(const QByteArray &bytes) {
     QString text;
@@ -28,7 +28,7 @@ Tnc::Tnc(Clock &clock)
       timer_(clock.createTimer()) {
     radio_.setPort(this);
     timer_->onTimeout([this] { tick(); });
-    timer_->start(kTickMilliseconds);
+    timer_->start(tickMs);
 }
 
 Tnc::~Tnc() = default;
@@ -97,7 +97,7 @@ void Tnc::handle(const HostFrameReader::Request &request) {
                   QStringLiteral("frame for channel %1, the TNC has channels 0 to %2")
                       .arg(channel)
                       .arg(channels_.count()));
-        output_ += HostResponse::text(channel, HostResponse::kError, "INVALID CHANNEL NUMBER");
+        output_ += HostResponse::text(channel, HostResponse::Error, "INVALID CHANNEL NUMBER");
         return;
     }
     if (request.type == Type::Information) {
@@ -112,11 +112,11 @@ void Tnc::handle(const HostFrameReader::Request &request) {
 
 void Tnc::handleTerminalLine(const QByteArray &line) {
     QByteArray command = line;
-    while (command.startsWith(kCancel))
+    while (command.startsWith(cancelByte))
         command.remove(0, 1);
     if (command.isEmpty())
         return;
-    if (command.startsWith(kEscape)) {
+    if (command.startsWith(escapeByte)) {
         const QByteArray name = command.mid(1).simplified().toUpper().replace(' ', "");
         if (name == "JHOST1") {
             hostMode_ = true;
@@ -141,7 +141,7 @@ void Tnc::handleInformation(int channel, const QByteArray &data) {
                   QStringLiteral("%1 bytes of information for channel %2, which has no link")
                       .arg(data.size())
                       .arg(channel));
-        output_ += HostResponse::text(channel, HostResponse::kError, "CHANNEL NOT CONNECTED");
+        output_ += HostResponse::text(channel, HostResponse::Error, "CHANNEL NOT CONNECTED");
         return;
     }
     links_.send(channel, data);
@@ -165,15 +165,15 @@ void Tnc::heardUnproto(const QByteArray &fromCall, const QByteArray &toCall,
     // A frame carries at most 256 bytes; longer contents go out in several frames.
     qsizetype at = 0;
     do {
-        monitor_.report({fromCall, toCall, {}, "UI", "F0", data.mid(at, HostResponse::kMaxData)});
-        at += HostResponse::kMaxData;
+        monitor_.report({fromCall, toCall, {}, "UI", "F0", data.mid(at, HostResponse::maxData)});
+        at += HostResponse::maxData;
     } while (at < data.size());
 }
 
 void Tnc::tick() {
     collectClosed();
-    links_.passTime(kTickMilliseconds);
-    radio_.passTime(kTickMilliseconds);
+    links_.passTime(tickMs);
+    radio_.passTime(tickMs);
 }
 
 void Tnc::collectClosed() {

@@ -28,7 +28,7 @@ namespace krx::tncsim {
 // Time (connect delays, stations that act by themselves) moves on a timer of the clock.
 class Tnc final : private RadioPort {
 public:
-    static constexpr int kTickMilliseconds = 100;
+    static constexpr int tickMs = 100;
 
     explicit Tnc(Clock &clock);
     ~Tnc() override;

@@ -9,22 +9,22 @@ namespace krx {
 
 QColor statusMarkColor(char status, bool isNew, const QPalette &palette) {
     switch (status) {
-    case status::SevenPlus:
+    case status::sevenPlus:
         return Qt::gray;
-    case status::FetchFailed:
-    case status::NotSent:
+    case status::fetchFailed:
+    case status::notSent:
         return Qt::red;
-    case status::Unfinished:
+    case status::unfinished:
         return Qt::magenta;
-    case status::ToKill:
+    case status::toKill:
         return QColor(0x80, 0, 0);
-    case status::Unread:
+    case status::unread:
         return Qt::blue;
-    case status::Read:
+    case status::read:
         return Qt::cyan;
-    case status::ToFetch:
+    case status::toFetch:
         return Qt::green;
-    case status::New:
+    case status::fresh:
         return isNew ? Qt::yellow : palette.color(QPalette::Base);
     default:
         return palette.color(QPalette::Base);

@@ -277,23 +277,23 @@ void Tlista::openHeader() {
         return;
     const HeaderRecord record = headers_->record(index);
     switch (record.status) {
-    case status::New:
+    case status::fresh:
         if (store_.MarkToFetch(loadedList_, index))
             stepDown();
         break;
-    case status::ToFetch:
+    case status::toFetch:
         if (store_.Unmark(loadedList_, index))
             stepDown();
         break;
-    case status::SevenPlus:
-    case status::Unread:
-    case status::Read:
+    case status::sevenPlus:
+    case status::unread:
+    case status::read:
         if (readerOpener_)
             readerOpener_(
                 {loadedList_, index, record, store_.messagePath(loadedList_, record.number), {}});
         break;
-    case status::Unfinished:
-    case status::NotSent:
+    case status::unfinished:
+    case status::notSent:
         if (composerOpener_)
             composerOpener_({ComposerRequest::Mode::Continue, loadedList_, index, record});
         break;

@@ -142,7 +142,7 @@ void Tominaisuus::save() {
     if (!kind.isEmpty()) // an emptied type keeps the type the header had
         record.kind = kind.front();
     const QByteArray status = stringToAnsi(value(Status));
-    record.status = status.isEmpty() ? status::New : status.front();
+    record.status = status.isEmpty() ? status::fresh : status.front();
     record.size = size;
     record.to = stringToAnsi(value(To));
     record.via = stringToAnsi(value(Via));

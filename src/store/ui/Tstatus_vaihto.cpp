@@ -25,14 +25,14 @@ struct Choice {
 };
 
 const Choice choices[] = {
-    {"ei_mitaan", t::noMarking, status::New, Needs::Nothing},
-    {"luettava", t::toBeFetched, status::ToFetch, Needs::Nothing},
-    {"lukematon", t::notReadYet, status::Unread, Needs::MessageFile},
-    {"plus_7", t::sevenPlus, status::SevenPlus, Needs::Nothing},
-    {"luettu", t::readStatus, status::Read, Needs::MessageFile},
-    {"poistettava", t::toBeKilled, status::ToKill, Needs::Nothing},
-    {"lahettamaton", t::notSentYet, status::NotSent, Needs::MessageFileInPersonalList},
-    {"kesken", t::unfinished, status::Unfinished, Needs::MessageFileInPersonalList},
+    {"ei_mitaan", t::noMarking, status::fresh, Needs::Nothing},
+    {"luettava", t::toBeFetched, status::toFetch, Needs::Nothing},
+    {"lukematon", t::notReadYet, status::unread, Needs::MessageFile},
+    {"plus_7", t::sevenPlus, status::sevenPlus, Needs::Nothing},
+    {"luettu", t::readStatus, status::read, Needs::MessageFile},
+    {"poistettava", t::toBeKilled, status::toKill, Needs::Nothing},
+    {"lahettamaton", t::notSentYet, status::notSent, Needs::MessageFileInPersonalList},
+    {"kesken", t::unfinished, status::unfinished, Needs::MessageFileInPersonalList},
 };
 
 } // namespace

@@ -19,10 +19,10 @@ QString portStoppedWorking(const QString &device) {
 QString withReason(const QString &text, const QString &reason) {
     return text + QLatin1Char('\n') + reason;
 }
-const char *const SettingRefused = "parametrit harhaan";
-const char *const RxSizeWhileOpen =
+const char *const settingRefused = "parametrit harhaan";
+const char *const rxSizeWhileOpen =
     "RX puskurin kokoa voi muuttaa vain kun portti ei ole aktiivinen";
-const char *const TxSizeWhileOpen =
+const char *const txSizeWhileOpen =
     "TX puskurin kokoa voi muuttaa vain kun portti ei ole aktiivinen";
 
 QSerialPort::FlowControl toQt(Tcomm_port::FlowControl flowControl) {
@@ -83,7 +83,7 @@ void Tcomm_port::open() {
     if (!port_.open(QIODevice::ReadWrite)) {
         const QString reason = port_.errorString();
         port_.clearError();
-        prompter_.show(withReason(portDoesNotOpen(deviceName()), reason));
+        prompter_.notify(QString(), withReason(portDoesNotOpen(deviceName()), reason));
         return;
     }
     if (!applyLineModes()) {
@@ -127,13 +127,13 @@ void Tcomm_port::setRTSmode(LineMode mode) {
 void Tcomm_port::setRX_puskurin_koko(int size) {
     RX_puskurin_koko = size;
     if (port_.isOpen())
-        tell(RxSizeWhileOpen, MessageIcon::Warning);
+        tell(rxSizeWhileOpen, MessageIcon::Warning);
 }
 
 void Tcomm_port::setTX_puskurin_koko(int size) {
     TX_puskurin_koko = size;
     if (port_.isOpen())
-        tell(TxSizeWhileOpen, MessageIcon::Warning);
+        tell(txSizeWhileOpen, MessageIcon::Warning);
 }
 
 bool Tcomm_port::applyLineModes() {
@@ -154,12 +154,12 @@ bool Tcomm_port::settingApplied(bool ok) {
     if (ok)
         return true;
     port_.clearError();
-    tell(SettingRefused, MessageIcon::Information);
+    tell(settingRefused, MessageIcon::Information);
     return false;
 }
 
 void Tcomm_port::tell(const char *text, MessageIcon icon) {
-    prompter_.message(QString(), QString::fromUtf8(text), icon, MessageButtons::Ok);
+    prompter_.notify(QString(), QString::fromUtf8(text), icon);
 }
 
 void Tcomm_port::SendFrame(const QByteArray &frame) {
@@ -211,7 +211,7 @@ void Tcomm_port::onPortError(QSerialPort::SerialPortError error) {
         return;
     const QString reason = port_.errorString();
     close();
-    prompter_.show(withReason(portStoppedWorking(deviceName()), reason));
+    prompter_.notify(QString(), withReason(portStoppedWorking(deviceName()), reason));
 }
 
 } // namespace krx

@@ -10,14 +10,14 @@ namespace krx {
 
 namespace {
 
-constexpr BiText ConnectionFailed{
+constexpr BiText connectionFailed{
     "Yhteyttä VIOLA:lle ei saa muodostettua\r\nWinSock Interface pitää olla valittuna AGW:n "
     "popupmenusta",
     "Winsocket to VIOLA could not be opened\r\nWinSock Interface should be selected from AGW "
     "popupmenu"};
-constexpr BiText ClosedByEmulator{"Yhteys VIOLA:lle on katkennut",
+constexpr BiText closedByEmulator{"Yhteys VIOLA:lle on katkennut",
                                   "Winsocket to VIOLA has been closed "};
-constexpr BiText ConnectionBroke{"Yhteys VIOLA:lle katkennut jostain syystä",
+constexpr BiText connectionBroke{"Yhteys VIOLA:lle katkennut jostain syystä",
                                  "Winsocket to VIOLA disconnected for some reason"};
 
 } // namespace
@@ -117,7 +117,7 @@ void tporttisocket::onDisconnected() {
     deactivate();
     if (arrived)
         emit tulleet_merkit();
-    prompter_.show(ClosedByEmulator.in(language_));
+    prompter_.notify(QString(), closedByEmulator.in(language_));
 }
 
 void tporttisocket::onError(QAbstractSocket::SocketError error) {
@@ -126,19 +126,19 @@ void tporttisocket::onError(QAbstractSocket::SocketError error) {
         return;
     case State::Connecting:
         if (socket_.state() == QAbstractSocket::UnconnectedState)
-            fail(ConnectionFailed);
+            fail(connectionFailed);
         return;
     case State::Connected:
         // A close by the emulator is reported by onDisconnected.
         if (error != QAbstractSocket::RemoteHostClosedError)
-            fail(ConnectionBroke);
+            fail(connectionBroke);
         return;
     }
 }
 
 void tporttisocket::fail(const BiText &text) {
     deactivate();
-    prompter_.show(text.in(language_));
+    prompter_.notify(QString(), text.in(language_));
 }
 
 } // namespace krx
