@@ -65,7 +65,7 @@ void readToggles(const IniFile &misc, WindowToggles &toggles) {
     const auto flag = [&misc](const QByteArray &key) {
         return misc.readInteger(keys::fontToggleSection, key, 0) == 1;
     };
-    for (int channel = 1; channel <= 10; ++channel)
+    for (int channel = 1; channel <= maxChannels; ++channel)
         toggles.channel[channel] = flag("toggle on " + QByteArray::number(channel));
     toggles.monitor = flag("toggle on m");
     toggles.lists = flag("toggle on l");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Channels.h"
 #include "foundation/Language.h"
 
 #include <QByteArray>
@@ -37,7 +38,7 @@ struct ToggleFontSetting {
 
 // The per-window toggle flags of misc.ini, section `font toggle`.
 struct WindowToggles {
-    bool channel[11] = {}; // index 1..10
+    bool channel[maxChannels + 1] = {}; // index 1..maxChannels
     bool monitor = false;
     bool lists = false;
     bool reader = false;     // toggle on read

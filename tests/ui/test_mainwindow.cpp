@@ -150,7 +150,7 @@ private slots:
 
     void channelCountSetsChannelWindowsMenusAndButtons() {
         Fixture f(Fixture::settings(0, 2));
-        for (int channel = 1; channel <= 10; ++channel) {
+        for (int channel = 1; channel <= maxChannels; ++channel) {
             const bool exists = channel <= 2;
             QCOMPARE(f.window->channelWindow(channel) != nullptr, exists);
             for (Language language : {Language::Finnish, Language::English}) {
@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(f.prompter.shown.size(), size_t(1));
         QCOMPARE(f.prompter.shown[0].text, warning);
         QCOMPARE(f.prompter.shown[0].icon, MessageIcon::Warning);
-        for (int channel = 1; channel <= 10; ++channel)
+        for (int channel = 1; channel <= maxChannels; ++channel)
             QVERIFY(!f.window->channelWindow(channel));
         QVERIFY(f.window->monitorWindow() && f.window->listsWindow());
     }
