@@ -89,8 +89,10 @@ Twa8ded::Poll Twa8ded::NextPoll(int code) {
         return {PollKind::BufferQuery, BufferQueryFrame()};
     }
     const int channel = generalPoll_ || code == monitorHeaderWithInformation ? 0 : lastChannel_ + 1;
+    // One visit in N + 1 asks for the status; with no QSO channels one in two, or the monitor
+    // would never be polled for its data.
     int &counter = pollCounters_[channel];
-    if (++counter > channelCount_)
+    if (++counter > std::max(channelCount_, 1))
         counter = 0;
     generalPoll_ = false;
     if (channel == counter)

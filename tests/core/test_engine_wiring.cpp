@@ -19,6 +19,8 @@ namespace {
 
 constexpr int waitMs = 10000;
 constexpr int channelCount = 4;
+// Answers come a few milliseconds late and in pieces, as from a real TNC.
+constexpr int answerDelayMs = 3;
 
 QByteArray settingsFile(const QString &device) {
     return "[portti asetus]\r\nEMU=0\r\ndevice=" + device.toLocal8Bit() +
@@ -50,7 +52,7 @@ private slots:
         SystemClock clock;
         tncsim::Tnc tnc(clock);
         tnc.addStation(std::make_unique<tncsim::EchoStation>("QQ7ECH"));
-        tncsim::PtyServer pty(tnc);
+        tncsim::PtyServer pty(tnc, clock, answerDelayMs);
         QVERIFY2(pty.open(), qPrintable(pty.errorString()));
 
         test::TempProgramDir home;

@@ -20,6 +20,8 @@ using namespace krx;
 namespace {
 
 constexpr int waitMs = 10000;
+// Answers come a few milliseconds late and in pieces, as from a real TNC.
+constexpr int answerDelayMs = 3;
 
 QByteArray settingsFile(int transportCode) {
     return "[portti asetus]\r\nEMU=" + QByteArray::number(transportCode) +
@@ -113,7 +115,7 @@ class HostModeEndToEndTest : public QObject {
 private slots:
     void socketTransportAgainstTheSimulatorOverTcp() {
         SystemClock clock;
-        tncsim::TncServer server(clock, addEchoStation);
+        tncsim::TncServer server(clock, addEchoStation, {answerDelayMs});
         QVERIFY2(server.listen(0), qPrintable(server.errorString()));
         test::ScriptedPrompter transportBoxes;
         Session session(clock, 6, [&](const Settings &) {
@@ -130,7 +132,7 @@ private slots:
         SystemClock clock;
         tncsim::Tnc tnc(clock);
         addEchoStation(tnc);
-        tncsim::PtyServer pty(tnc);
+        tncsim::PtyServer pty(tnc, clock, answerDelayMs);
         QVERIFY2(pty.open(), qPrintable(pty.errorString()));
         test::ScriptedPrompter transportBoxes;
         Session session(clock, 0, [&](const Settings &settings) {

@@ -79,6 +79,11 @@ private slots:
             << s + "lista aika=0" << QByteArray("headerFetch") << QByteArray("0/0");
         QTest::newRow("message period 1 minute")
             << s + "messu aika=1" << QByteArray("messageFetch") << QByteArray("1/60000");
+        // 35791 minutes is the longest period whose milliseconds fit a timer.
+        QTest::newRow("message period at the limit")
+            << s + "messu aika=35791" << QByteArray("messageFetch") << QByteArray("1/2147460000");
+        QTest::newRow("message period beyond the limit is cut")
+            << s + "messu aika=99999" << QByteArray("messageFetch") << QByteArray("1/2147460000");
         QTest::newRow("max odotus in ms")
             << s + "max odotus=90" << QByteArray("watchdog") << QByteArray("90000");
     }

@@ -17,6 +17,7 @@ using test::RecordingMonitor;
 namespace {
 
 using test::commandFrame;
+using test::dataAnswer;
 using test::informationFrame;
 using test::okAnswer;
 using test::textAnswer;
@@ -48,6 +49,8 @@ public:
             hostMode().setChannelEndpoint(channel, &channels[channel]);
         engine->startHostMode();
     }
+
+    static constexpr int quietMs = HostModeControl::quietAfterGarbageMs;
 
     HostModeControl &hostMode() { return engine->hostMode(); }
     QByteArray lastSent() const { return tnc->sent.isEmpty() ? QByteArray() : tnc->sent.last(); }
@@ -275,6 +278,126 @@ private slots:
         f.clock.advance(1);
         QCOMPARE(f.sentCount(), before + 1);
         QCOMPARE(f.hostMode().unansweredRequests(), 1);
+    }
+
+    // Garbage split at each of its bytes, the pieces 40 ms apart: nothing goes out until the
+    // line has been quiet for 200 ms, then exactly one poll, whose answer goes on with the cycle.
+    void garbageInAnySplitIsWaitedOut_data() {
+        QTest::addColumn<int>("split");
+        const QByteArray garbage("\x01\x09xyz\0", 6);
+        for (int split = 1; split < garbage.size(); ++split)
+            QTest::addRow("split after byte %d", split) << split;
+    }
+    void garbageInAnySplitIsWaitedOut() {
+        QFETCH(int, split);
+        const QByteArray garbage("\x01\x09xyz\0", 6);
+        Fixture f;
+        f.initialise();
+        const qsizetype before = f.sentCount();
+        f.tnc->deliver(garbage.left(split));
+        f.clock.advance(40);
+        f.tnc->deliver(garbage.mid(split));
+        f.clock.advance(Fixture::quietMs - 1);
+        QCOMPARE(f.sentCount(), before);
+        f.clock.advance(1);
+        QCOMPARE(f.sentCount(), before + 1);
+        QCOMPARE(f.hostMode().unansweredRequests(), 1);
+        // The poll's answer is taken as its answer: the cycle goes on with one frame.
+        f.tnc->deliver(Fixture::answerTo(f.lastSent()));
+        QCOMPARE(f.hostMode().link().protocolErrors(), 1);
+        QCOMPARE(f.hostMode().unansweredRequests(), 1);
+        QCOMPARE(f.sentCount(), before + 2);
+    }
+
+    // The first poll after the init list (G on channel 0) goes unanswered; 20 s later the line
+    // counts as lost and 20 s after that a re-poll asks on channel 1. However the answers then
+    // come, each is routed with its own request's kind, none is lost, and one frame goes out
+    // after the last of them.
+    void lateAnswersAroundTheRepoll_data() {
+        QTest::addColumn<bool>("beforeRepoll");
+        QTest::addColumn<QByteArrayList>("reads");
+        QTest::addColumn<bool>("lostAnswered");
+        const QByteArray late = textAnswer(0, 4, "fm QQ3AA to QQ4BB ctl UI^");
+        const QByteArray repollAnswer = dataAnswer(1, 7, "hello\r");
+        QTest::newRow("late answer before the re-poll") << true << QByteArrayList{late} << true;
+        QTest::newRow("late answer after the re-poll, then the re-poll's")
+            << false << QByteArrayList{late, repollAnswer} << true;
+        QTest::newRow("both answers in one read")
+            << false << QByteArrayList{late + repollAnswer} << true;
+        QTest::newRow("both answers split inside the second")
+            << false << QByteArrayList{late + repollAnswer.left(3), repollAnswer.mid(3)} << true;
+        QTest::newRow("only the re-poll answered")
+            << false << QByteArrayList{repollAnswer} << false;
+    }
+    void lateAnswersAroundTheRepoll() {
+        QFETCH(bool, beforeRepoll);
+        QFETCH(QByteArrayList, reads);
+        QFETCH(bool, lostAnswered);
+        Fixture f;
+        f.initialise();
+        QCOMPARE(f.lastSent(), poll(0, 'G'));
+        f.clock.advance(HostModeControl::lineWatchdogMs);
+        QVERIFY(f.hostMode().isLineLost());
+        const qsizetype before = f.sentCount();
+        if (!beforeRepoll) {
+            f.clock.advance(HostModeControl::repollMs);
+            QCOMPARE(f.lastSent(), poll(1, 'G'));
+            QCOMPARE(f.hostMode().unansweredRequests(), 2);
+        }
+        const qsizetype repolls = f.sentCount() - before;
+        for (qsizetype i = 0; i < reads.size(); ++i) {
+            f.tnc->deliver(reads[i]);
+            if (i + 1 < reads.size())
+                QCOMPARE(f.sentCount(), before + repolls); // still waiting for the re-poll
+        }
+        QCOMPARE(f.sentCount(), before + repolls + 1);
+        QCOMPARE(f.hostMode().unansweredRequests(), 1);
+        QVERIFY(!f.hostMode().isLineLost());
+        QCOMPARE(f.monitor.shown.contains("4:fm QQ3AA to QQ4BB ctl UI^\r"), lostAnswered);
+        if (!beforeRepoll)
+            QCOMPARE(f.channels[1].shown, QByteArrayList{"7:hello\r"});
+        f.clock.advance(HostModeControl::repollMs); // no further re-poll once answered
+        QCOMPARE(f.sentCount(), before + repolls + 1);
+    }
+
+    void commandsThatCannotBeFramedAreReported_data() {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("256 characters go") << QByteArray(256, 'a') << QString();
+        QTest::newRow("257 characters are too long")
+            << QByteArray(257, 'a')
+            << "Komentoa ei lähetetty: se on liian pitkä (enintään 256 merkkiä).";
+        QTest::newRow("nothing before the zero byte")
+            << QByteArray("\0abc", 4) << "Komentoa ei lähetetty: se alkaa nollamerkillä.";
+        QTest::newRow("an empty line sends nothing, silently") << QByteArray() << QString();
+    }
+    void commandsThatCannotBeFramedAreReported() {
+        QFETCH(QByteArray, command);
+        QFETCH(QString, notice);
+        Fixture f;
+        f.initialise();
+        const int queued = f.hostMode().queuedFrames();
+        f.hostMode().SendCommand(1, command);
+        QCoreApplication::sendPostedEvents();
+        const bool framed = command.size() == 256;
+        QCOMPARE(f.hostMode().queuedFrames(), queued + (framed ? 1 : 0));
+        QCOMPARE(f.prompter.shown.size(), size_t(notice.isEmpty() ? 0 : 1));
+        if (!notice.isEmpty())
+            QCOMPARE(f.prompter.shown[0].text, notice);
+    }
+
+    // The caption that tells host mode was entered stays up while the first init command
+    // goes out; the next init command's caption replaces it.
+    void hostModeCaptionShowsAfterTheFirstInitCommand() {
+        Fixture f;
+        QStringList captions;
+        QObject::connect(&f.hostMode(), &HostModeControl::monitorCaptionChanged,
+                         [&captions](const QString &caption) { captions << caption; });
+        f.tnc->deliver("* JHOST1\r\n");
+        QCOMPARE(f.lastSent(), commandFrame(0, "MUISC"));
+        QCOMPARE(captions, (QStringList{"asetus 0 komento MUISC", "siirtyi HOST-tilaan"}));
+        f.tnc->deliver(okAnswer(0));
+        QCOMPARE(captions.last(), QString("asetus 1 komento T 5"));
     }
 
     void silentLineIsReportedAndRecovers() {

@@ -1,13 +1,17 @@
 #include "FakeClock.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace krx::test {
 
 class FakeClock::FakeTimer final : public Timer {
 public:
     explicit FakeTimer(FakeClock &clock) : clock_(clock) { clock_.timers_.push_back(this); }
-    ~FakeTimer() override { std::erase(clock_.timers_, this); }
+    ~FakeTimer() override {
+        *alive_ = false;
+        std::erase(clock_.timers_, this);
+    }
 
     void setInterval(int milliseconds) override { interval_ = milliseconds; }
     int interval() const override { return interval_; }
@@ -19,13 +23,24 @@ public:
     bool isActive() const override { return active_; }
 
     qint64 due() const { return due_; }
+    bool isFiring() const { return firing_; }
+    // As a Qt timer: it never fires again while its own handler runs (a box opened there
+    // keeps it from firing), and it does not catch up on the firings it missed.
     void expire() {
         due_ += std::max(interval_, 1);
+        if (due_ <= clock_.elapsed_)
+            due_ = clock_.elapsed_ + std::max(interval_, 1);
+        firing_ = true;
+        const std::shared_ptr<bool> alive = alive_; // the handler may delete its timer
         fire();
+        if (*alive)
+            firing_ = false;
     }
 
 private:
     FakeClock &clock_;
+    bool firing_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int interval_ = 0;
     bool active_ = false;
     qint64 due_ = 0;
@@ -53,7 +68,7 @@ void FakeClock::advance(qint64 milliseconds) {
     for (int firings = 0; firings < 1'000'000; ++firings) {
         FakeTimer *next = nullptr;
         for (FakeTimer *timer : timers_)
-            if (timer->isActive() && timer->due() <= target &&
+            if (timer->isActive() && !timer->isFiring() && timer->due() <= target &&
                 (!next || timer->due() < next->due()))
                 next = timer;
         if (!next)

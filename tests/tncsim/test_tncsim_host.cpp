@@ -18,13 +18,19 @@ class TncHostTest : public QObject {
 private slots:
     void entersHostMode_data() {
         QTest::addColumn<QByteArrayList>("chunks");
-        QTest::newRow("as the program sends it") << QByteArrayList{"\x18\x1bjhost1\r"};
-        QTest::newRow("upper case, no CAN") << QByteArrayList{"\x1bJHOST1\r"};
-        QTest::newRow("mixed case") << QByteArrayList{"\x18\x1bJhOsT1\r"};
-        QTest::newRow("in three chunks") << QByteArrayList{"\x18\x1bjh", "ost", "1\r"};
+        QTest::addColumn<QByteArray>("echo"); // the command as the host typed it
+        QTest::newRow("as the program sends it")
+            << QByteArrayList{"\x18\x1bjhost1\r"} << QByteArray("* jhost1\r\n");
+        QTest::newRow("upper case, no CAN")
+            << QByteArrayList{"\x1bJHOST1\r"} << QByteArray("* JHOST1\r\n");
+        QTest::newRow("mixed case")
+            << QByteArrayList{"\x18\x1bJhOsT1\r"} << QByteArray("* JhOsT1\r\n");
+        QTest::newRow("in three chunks")
+            << QByteArrayList{"\x18\x1bjh", "ost", "1\r"} << QByteArray("* jhost1\r\n");
     }
     void entersHostMode() {
         QFETCH(QByteArrayList, chunks);
+        QFETCH(QByteArray, echo);
         FakeClock clock;
         Tnc tnc(clock);
         QByteArray answer;
@@ -33,7 +39,7 @@ private slots:
             tnc.write(chunk);
             answer += tnc.takeOutput();
         }
-        QCOMPARE(answer, QByteArray("* JHOST1\r\n"));
+        QCOMPARE(answer, echo);
         QVERIFY(tnc.isHostMode());
         QCOMPARE(tnc.violationCount(), 0);
     }
@@ -159,7 +165,7 @@ private slots:
         host.enterHostMode();
         QCOMPARE(host.send(QByteArray("\x00\x01\x05jhost0", 9)), okAnswer(0));
         QVERIFY(!tnc.isHostMode());
-        QCOMPARE(host.enterHostMode(), QByteArray("* JHOST1\r\n"));
+        QCOMPARE(host.enterHostMode(), QByteArray("* jhost1\r\n"));
         QCOMPARE(host.command(0, "G"), okAnswer(0));
         QCOMPARE(tnc.violationCount(), 0);
     }
@@ -203,10 +209,12 @@ private slots:
         QTest::addColumn<QByteArray>("setting");
         QTest::addColumn<QByteArray>("linkText");
         QTest::newRow("K 0") << QByteArray("K 0") << QByteArray("(1) CONNECTED to QQ7ECH");
+        // The TNC's clock started when the TNC did: 00/00/00 00:00:00, plus the second the
+        // connect took.
         QTest::newRow("K 1") << QByteArray("K 1")
-                             << QByteArray("(1) CONNECTED to QQ7ECH - 02/01/27 03:04:05");
+                             << QByteArray("(1) CONNECTED to QQ7ECH - 00/00/00 00:00:01");
         QTest::newRow("K 2") << QByteArray("K 2")
-                             << QByteArray("(1) CONNECTED to QQ7ECH - 02/01/27 03:04:05");
+                             << QByteArray("(1) CONNECTED to QQ7ECH - 00/00/00 00:00:01");
     }
     void stampsLinkTextsWhileKIsOn() {
         QFETCH(QByteArray, setting);
@@ -218,6 +226,7 @@ private slots:
         host.enterHostMode();
         host.command(0, "I QQ1ZZZ");
         host.command(0, setting);
+        clock.advance(1000);
         host.command(1, "C QQ7ECH");
         QCOMPARE(host.command(1, "G"), textAnswer(1, 3, linkText));
     }
@@ -229,6 +238,8 @@ private slots:
         QTest::newRow("time") << QByteArray("K 14:37:05") << true;
         QTest::newRow("half a date") << QByteArray("K 11.12") << false;
         QTest::newRow("not a time") << QByteArray("K 14:37:xx") << false;
+        QTest::newRow("no such day") << QByteArray("K 31.02.26") << false;
+        QTest::newRow("no such hour") << QByteArray("K 24:00:00") << false;
     }
     void kTakesTheDateAndTimeTheProgramSends() {
         QFETCH(QByteArray, command);
@@ -238,6 +249,26 @@ private slots:
         HostLine host(tnc);
         host.enterHostMode();
         QCOMPARE(host.command(0, command) == okAnswer(0), accepted);
+    }
+
+    // The clock runs from 00/00/00 00:00:00; valid date and time lines set it and it runs on
+    // from them, across midnight too; a malformed line leaves it as it was.
+    void clockStartsAtZeroAndTakesTheDateAndTime() {
+        FakeClock clock;
+        Tnc tnc(clock);
+        tnc.addStation(std::make_unique<EchoStation>("QQ7ECH"));
+        HostLine host(tnc);
+        host.enterHostMode();
+        host.command(0, "K 1");
+        clock.advance(61000);
+        QCOMPARE(tnc.clockText(), QByteArray("00/00/00 00:01:01"));
+        host.command(0, "K 31.12.26");
+        host.command(0, "K 23:59:58");
+        host.command(0, "K 32.12.26");
+        host.command(0, "K 23:61:00");
+        QCOMPARE(tnc.clockText(), QByteArray("31/12/26 23:59:58"));
+        clock.advance(3000);
+        QCOMPARE(tnc.clockText(), QByteArray("01/01/27 00:00:01"));
     }
 };
 

@@ -104,6 +104,8 @@ private slots:
     void stampsHeadersWhileKIsOn() {
         World world("UISC");
         world.host.command(0, "K 1");
+        world.host.command(0, "K 11.12.26");
+        world.host.command(0, "K 00:01:39");
         world.tnc.injectMonitorFrame({"QQ1ZZZ", "QQ3NOD", {}, "SABM+", {}, {}});
         QCOMPARE(world.host.command(0, "G"),
                  header(4, "fm QQ1ZZZ to QQ3NOD ctl SABM+ - 11/12/26 00:01:39"));

@@ -61,7 +61,7 @@ private slots:
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, address.mid(10).toUShort());
         QVERIFY(socket.waitForConnected(waitMs));
-        QCOMPARE(exchange(socket, "\x18\x1bjhost1\r", 10), QByteArray("* JHOST1\r\n"));
+        QCOMPARE(exchange(socket, "\x18\x1bjhost1\r", 10), QByteArray("* jhost1\r\n"));
         const QByteArray rejected = textAnswer(0, 2, "INVALID PARAMETER");
         QCOMPARE(exchange(socket, commandFrame(0, "X 1"), rejected.size()), rejected);
         QCOMPARE(exchange(socket, commandFrame(0, "I QQ1ZZZ"), 2), okAnswer(0));

@@ -28,7 +28,7 @@ using krx::test::textAnswer;
 namespace {
 
 const QByteArray enterHostMode("\x18\x1bjhost1\r");
-const QByteArray hostModeConfirmed("* JHOST1\r\n");
+const QByteArray hostModeConfirmed("* jhost1\r\n");
 constexpr int waitMs = 5000;
 
 // Reads from the socket until `count` bytes have come or the wait is over. The server runs
@@ -206,7 +206,7 @@ private slots:
         SystemClock clock;
         Tnc tnc(clock);
         addEchoStation(tnc);
-        PtyServer pty(tnc);
+        PtyServer pty(tnc, clock);
         QVERIFY2(pty.open(), qPrintable(pty.errorString()));
         QVERIFY(pty.slavePath().startsWith("/dev/"));
         const int fd =

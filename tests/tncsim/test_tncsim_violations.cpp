@@ -68,8 +68,10 @@ private slots:
         QTest::newRow("information for a channel without a link")
             << informationFrame(2, "hello\r") << textAnswer(2, 2, "CHANNEL NOT CONNECTED")
             << Kind::DataOnUnconnectedChannel;
+        // Channel 24, code 27, length 'j': a frame of 107 bytes, of which 6 came with it.
         QTest::newRow("host mode switch sent again in host mode")
-            << QByteArray("\x18\x1bjhost1\r") << QByteArray() << Kind::MalformedFrame;
+            << QByteArray("\x18\x1bjhost1\r") + QByteArray(101, ' ') << QByteArray()
+            << Kind::MalformedFrame;
     }
     void notesEachKindOfBreach() {
         QFETCH(QByteArray, bytes);
@@ -96,12 +98,13 @@ private slots:
         QCOMPARE(kindsOf(tnc), QList<Kind>{Kind::RequestBeforeAnswer});
     }
 
-    void getsBackInStepAfterAMalformedFrame() {
+    void readsAMalformedFrameToItsLength() {
         FakeClock clock;
         Tnc tnc(clock);
         HostLine host(tnc);
         host.enterHostMode();
-        QCOMPARE(host.send(QByteArray("\x01\x09\x02GGG\x01\x01\x00G", 10)), QByteArray());
+        // The bad frame is read to its length; the frame after it is answered.
+        QCOMPARE(host.send(QByteArray("\x01\x09\x02GGG\x01\x01\x00G", 10)), okAnswer(1));
         QCOMPARE(host.command(1, "G"), okAnswer(1));
         QCOMPARE(kindsOf(tnc), QList<Kind>{Kind::MalformedFrame});
     }

@@ -365,6 +365,15 @@ private slots:
         QCOMPARE(runPolls(link, 24), cycle + cycle);
     }
 
+    // With no QSO channels the cycle is channel 0 and "@B" in turn, channel 0 asked for its
+    // data and its status by turns.
+    void pollCycleWithoutChannels() {
+        Twa8ded link;
+        link.set_kanavien_maara(0);
+        const QByteArrayList cycle{"G0", "@B", "L0", "@B"};
+        QCOMPARE(runPolls(link, 8), cycle + cycle);
+    }
+
     void forcedPolls_data() {
         QTest::addColumn<int>("limit");
         QTest::newRow("limit 0") << 0;

@@ -29,18 +29,12 @@ std::optional<HostFrameReader::Request> HostFrameReader::nextLine() {
 std::optional<HostFrameReader::Request> HostFrameReader::nextFrame() {
     if (buffer_.size() < 2)
         return std::nullopt;
-    const int channel = quint8(buffer_[0]);
-    const int code = quint8(buffer_[1]);
-    if (code > 1) {
-        // Nothing tells where the next frame starts: drop what came with the bad one.
-        Request bad{
-            Request::Type::Malformed, channel, buffer_,
-            QStringLiteral("code byte %1 on channel %2 is neither 0 nor 1").arg(code).arg(channel)};
-        buffer_.clear();
-        return bad;
-    }
     if (buffer_.size() < 3)
         return std::nullopt;
+    // A real TNC takes the length byte whatever the code byte says, so a bad frame is read
+    // to its length too (the enter-host-mode bytes sent in host mode start a frame of 107).
+    const int channel = quint8(buffer_[0]);
+    const int code = quint8(buffer_[1]);
     const int count = quint8(buffer_[2]) + 1;
     if (buffer_.size() < 3 + count)
         return std::nullopt;
@@ -48,6 +42,11 @@ std::optional<HostFrameReader::Request> HostFrameReader::nextFrame() {
                   channel,
                   buffer_.mid(3, count),
                   {}};
+    if (code > 1) {
+        frame.type = Request::Type::Malformed;
+        frame.problem =
+            QStringLiteral("code byte %1 on channel %2 is neither 0 nor 1").arg(code).arg(channel);
+    }
     buffer_.remove(0, 3 + count);
     return frame;
 }

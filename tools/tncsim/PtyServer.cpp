@@ -1,5 +1,6 @@
 #include "tncsim/PtyServer.h"
 
+#include "tncsim/AnswerPacer.h"
 #include "tncsim/Tnc.h"
 
 #include <QSocketNotifier>
@@ -12,7 +13,12 @@
 
 namespace krx::tncsim {
 
-PtyServer::PtyServer(Tnc &tnc, QObject *parent) : QObject(parent), tnc_(tnc) {}
+PtyServer::PtyServer(Tnc &tnc, Clock &clock, int answerDelayMs, QObject *parent)
+    : QObject(parent), tnc_(tnc), pacer_(std::make_unique<AnswerPacer>(
+                                      tnc, clock, answerDelayMs, [this](const QByteArray &bytes) {
+                                          unwritten_ += bytes;
+                                          writeMaster();
+                                      })) {}
 
 PtyServer::~PtyServer() {
     readNotifier_.reset();
@@ -68,8 +74,7 @@ void PtyServer::readMaster() {
             break;
         tnc_.write(QByteArray(buffer, count));
     }
-    unwritten_ += tnc_.takeOutput();
-    writeMaster();
+    pacer_->answerReady();
 }
 
 void PtyServer::writeMaster() {

@@ -7,8 +7,13 @@
 
 class QSocketNotifier;
 
+namespace krx {
+class Clock;
+}
+
 namespace krx::tncsim {
 
+class AnswerPacer;
 class Tnc;
 
 // Serves one TNC on a pseudo-terminal, as a TNC on a serial line: the program opens the
@@ -17,7 +22,8 @@ class Tnc;
 class PtyServer final : public QObject {
     Q_OBJECT
 public:
-    explicit PtyServer(Tnc &tnc, QObject *parent = nullptr);
+    // `answerDelayMs` paces the answers (see AnswerPacer); 0 sends each whole at once.
+    PtyServer(Tnc &tnc, Clock &clock, int answerDelayMs = 0, QObject *parent = nullptr);
     ~PtyServer() override;
 
     bool open();
@@ -30,6 +36,7 @@ private:
     void writeMaster();
 
     Tnc &tnc_;
+    std::unique_ptr<AnswerPacer> pacer_;
     int master_ = -1;
     // Held open so the master never sees a hang-up while the program has the slave closed.
     int slave_ = -1;

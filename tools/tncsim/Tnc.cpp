@@ -27,6 +27,7 @@ Tnc::Tnc(Clock &clock)
       monitor_(channels_.at(0), parameters_, stamp_, [this] { return links_.anyLinkUp(); }),
       timer_(clock.createTimer()) {
     radio_.setPort(this);
+    parameters_.setClockSetter([this](const QByteArray &value) { return stamp_.set(value); });
     timer_->onTimeout([this] { tick(); });
     timer_->start(tickMs);
 }
@@ -60,16 +61,35 @@ void Tnc::write(const QByteArray &bytes) {
         requestFlagged_ = false;
         handle(*request);
     }
+    if (!output_.isEmpty() && !answerPendingSince_.isValid())
+        answerPendingSince_ = clock_.now();
 }
 
 QByteArray Tnc::takeOutput() {
-    return std::exchange(output_, {});
+    return takeOutput(output_.size());
+}
+
+QByteArray Tnc::takeOutput(qsizetype bytes) {
+    const QByteArray piece = output_.left(bytes);
+    output_.remove(0, piece.size());
+    if (output_.isEmpty()) {
+        answerPendingSince_ = {};
+        terminalText_ = false;
+    }
+    return piece;
+}
+
+void Tnc::startInHostMode(bool midFrame) {
+    hostMode_ = true;
+    if (midFrame)
+        reader_.append(QByteArray("\x01\x01", 2)); // a command frame for channel 1, begun
 }
 
 // Host mode allows one outstanding request: bytes of the next one may come only after the
 // host has read the answer.
 void Tnc::noteUnreadAnswer() {
-    if (requestFlagged_ || output_.isEmpty() || !reader_.hasBufferedBytes())
+    if (requestFlagged_ || output_.isEmpty() || !reader_.hasBufferedBytes() ||
+        answerPendingSince_.msecsTo(clock_.now()) >= repollAfterMs)
         return;
     requestFlagged_ = true;
     violation(Violation::Kind::RequestBeforeAnswer,
@@ -120,7 +140,9 @@ void Tnc::handleTerminalLine(const QByteArray &line) {
         const QByteArray name = command.mid(1).simplified().toUpper().replace(' ', "");
         if (name == "JHOST1") {
             hostMode_ = true;
-            output_ += "* JHOST1\r\n";
+            // The command comes back as the host typed it.
+            output_ += "* " + command.mid(1).trimmed() + "\r\n";
+            terminalText_ = true;
             return;
         }
     }

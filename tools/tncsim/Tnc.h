@@ -10,6 +10,7 @@
 #include "tncsim/TncParameters.h"
 #include "tncsim/Violation.h"
 
+#include <QDateTime>
 #include <QList>
 #include <functional>
 #include <memory>
@@ -35,10 +36,22 @@ public:
     Tnc(const Tnc &) = delete;
     Tnc &operator=(const Tnc &) = delete;
 
+    // A host may ask again after this long without an answer (a line it thinks lost); that
+    // second request is no violation.
+    static constexpr int repollAfterMs = 20000;
+
     // The host side of the line.
     void write(const QByteArray &bytes);
     QByteArray takeOutput();
+    // At most `bytes` of the answer; the rest stays pending.
+    QByteArray takeOutput(qsizetype bytes);
+    bool hasOutput() const { return !output_.isEmpty(); }
+    // The pending output is terminal-mode text (the host-mode confirmation), not a frame.
+    bool outputIsTerminalText() const { return terminalText_; }
     bool isHostMode() const { return hostMode_; }
+    // As a TNC whose host went away without leaving host mode: in host mode, at a frame
+    // boundary or with the first bytes of a frame already read (it waits for the rest).
+    void startInHostMode(bool midFrame);
 
     // The stations behind the TNC.
     Radio &radio() { return radio_; }
@@ -64,6 +77,8 @@ public:
     QByteArray parameter(const QByteArray &name) const { return parameters_.value(name); }
     LinkLayer::Phase linkPhase(int channel) const { return links_.phase(channel); }
     QByteArray linkedCall(int channel) const { return links_.remoteCall(channel); }
+    // The TNC's own clock, "dd/mm/yy hh:mm:ss".
+    QByteArray clockText() const { return stamp_.now(); }
 
     const QList<Violation> &violations() const { return violations_; }
     int violationCount() const { return int(violations_.size()); }
@@ -101,6 +116,8 @@ private:
     QByteArray output_;
     bool hostMode_ = false;
     bool requestFlagged_ = false;
+    bool terminalText_ = false;
+    QDateTime answerPendingSince_; // when the answer not yet taken began
     QList<Violation> violations_;
     std::function<void(const Violation &)> violationHandler_;
     std::unique_ptr<Timer> timer_;

@@ -1,7 +1,5 @@
 #include "tncsim/TncParameters.h"
 
-#include <QRegularExpression>
-
 namespace krx::tncsim {
 
 TncParameters::TncParameters() {
@@ -41,20 +39,16 @@ int TncParameters::number(const QByteArray &name) const {
 
 namespace {
 
-// "K dd.mm.yy" sets the TNC's date and "K hh:mm:ss" its time; the stamps keep following the
-// simulator's clock, so the values are only checked.
-bool isClockSetting(const QByteArray &value) {
-    static const QRegularExpression date(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d$"));
-    static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
-    const QString text = QString::fromLatin1(value);
-    return date.match(text).hasMatch() || time.match(text).hasMatch();
+// A date or a time: the shape "K" takes for the clock rather than for its stamp mode.
+bool looksLikeClockSetting(const QByteArray &value) {
+    return value.contains('.') || value.contains(':');
 }
 
 } // namespace
 
 bool TncParameters::set(const QByteArray &name, const QByteArray &value) {
-    if (name == "K" && isClockSetting(value))
-        return true;
+    if (name == "K" && looksLikeClockSetting(value))
+        return clockSetter_ && clockSetter_(value);
     const auto found = parameters_.find(name);
     if (found == parameters_.end())
         return false;

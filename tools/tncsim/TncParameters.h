@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <functional>
 #include <map>
 
 namespace krx::tncsim {
@@ -17,6 +18,10 @@ public:
     int number(const QByteArray &name) const;
     // False, and nothing changes, when the value is not allowed for the parameter.
     bool set(const QByteArray &name, const QByteArray &value);
+    // Takes "K" with a date or a time (the TNC's clock); false when it is no valid one.
+    void setClockSetter(std::function<bool(const QByteArray &)> setter) {
+        clockSetter_ = std::move(setter);
+    }
     // The names longer than one letter, for command parsing.
     QByteArrayList longNames() const;
 
@@ -32,6 +37,7 @@ private:
         QByteArray value;
     };
     std::map<QByteArray, Parameter> parameters_;
+    std::function<bool(const QByteArray &)> clockSetter_;
 };
 
 } // namespace krx::tncsim

@@ -1,5 +1,6 @@
 #include "tncsim/TncServer.h"
 
+#include "tncsim/AnswerPacer.h"
 #include "tncsim/Tnc.h"
 
 #include <QTcpSocket>
@@ -8,11 +9,12 @@ namespace krx::tncsim {
 
 struct TncServer::Session {
     QTcpSocket *socket;
-    std::unique_ptr<Tnc> tnc;
+    std::shared_ptr<Tnc> tnc;
+    std::unique_ptr<AnswerPacer> pacer;
 };
 
-TncServer::TncServer(Clock &clock, Setup setup, QObject *parent)
-    : QObject(parent), clock_(clock), setup_(std::move(setup)) {
+TncServer::TncServer(Clock &clock, Setup setup, ServeOptions options, QObject *parent)
+    : QObject(parent), clock_(clock), setup_(std::move(setup)), options_(options) {
     connect(&server_, &QTcpServer::newConnection, this, &TncServer::accept);
 }
 
@@ -34,14 +36,14 @@ QList<Tnc *> TncServer::sessions() const {
 
 void TncServer::accept() {
     while (QTcpSocket *socket = server_.nextPendingConnection()) {
-        auto tnc = std::make_unique<Tnc>(clock_);
-        if (setup_)
-            setup_(*tnc);
-        tnc->setViolationHandler([this](const Violation &violation) {
-            ++violationCount_;
-            emit violationSeen(violation.text);
-        });
-        sessions_.push_back(std::make_unique<Session>(Session{socket, std::move(tnc)}));
+        std::shared_ptr<Tnc> tnc = options_.keepTnc && keptTnc_ ? keptTnc_ : newTnc();
+        if (options_.keepTnc)
+            keptTnc_ = tnc;
+        auto pacer = std::make_unique<AnswerPacer>(
+            *tnc, clock_, options_.answerDelayMs,
+            [socket](const QByteArray &bytes) { socket->write(bytes); });
+        sessions_.push_back(
+            std::make_unique<Session>(Session{socket, std::move(tnc), std::move(pacer)}));
         Session &session = *sessions_.back();
         connect(socket, &QTcpSocket::readyRead, this, [this, &session] { serve(session); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { end(socket); });
@@ -49,13 +51,24 @@ void TncServer::accept() {
     }
 }
 
+std::shared_ptr<Tnc> TncServer::newTnc() {
+    auto tnc = std::make_shared<Tnc>(clock_);
+    if (setup_)
+        setup_(*tnc);
+    tnc->setViolationHandler([this](const Violation &violation) {
+        ++violationCount_;
+        emit violationSeen(violation.text);
+    });
+    if (options_.start != ServeOptions::Start::TerminalMode)
+        tnc->startInHostMode(options_.start == ServeOptions::Start::HostModeMidFrame);
+    return tnc;
+}
+
 void TncServer::serve(Session &session) {
     // Everything that has arrived goes in before the answer is taken, so a host that sends
     // a second request without waiting is caught.
     session.tnc->write(session.socket->readAll());
-    const QByteArray answer = session.tnc->takeOutput();
-    if (!answer.isEmpty())
-        session.socket->write(answer);
+    session.pacer->answerReady();
 }
 
 void TncServer::end(QTcpSocket *socket) {

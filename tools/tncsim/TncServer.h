@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tncsim/ServeOptions.h"
+
 #include <QList>
 #include <QObject>
 #include <QTcpServer>
@@ -17,14 +19,15 @@ namespace krx::tncsim {
 
 class Tnc;
 
-// Serves the simulator on TCP, on 127.0.0.1 only: each connection gets a fresh TNC in
-// terminal mode, set up by the given function (stations, delays, rejected commands).
+// Serves the simulator on TCP, on 127.0.0.1 only. Each connection gets a fresh TNC, set up by
+// the given function (stations, delays, rejected commands), unless the options keep one TNC
+// for all of them.
 class TncServer final : public QObject {
     Q_OBJECT
 public:
     using Setup = std::function<void(Tnc &)>;
 
-    TncServer(Clock &clock, Setup setup, QObject *parent = nullptr);
+    TncServer(Clock &clock, Setup setup, ServeOptions options = {}, QObject *parent = nullptr);
     ~TncServer() override;
 
     // Port 0 picks a free port.
@@ -48,9 +51,12 @@ private:
     void accept();
     void serve(Session &session);
     void end(QTcpSocket *socket);
+    std::shared_ptr<Tnc> newTnc();
 
     Clock &clock_;
     Setup setup_;
+    ServeOptions options_;
+    std::shared_ptr<Tnc> keptTnc_;
     QTcpServer server_;
     std::vector<std::unique_ptr<Session>> sessions_;
     int violationCount_ = 0;

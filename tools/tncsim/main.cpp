@@ -53,6 +53,7 @@ struct Options {
     int connectDelay = 500;
     int linkDelay = 0;
     QByteArrayList rejected;
+    ServeOptions serve;
 };
 
 [[noreturn]] void usageError(const QString &text) {
@@ -95,6 +96,16 @@ Options parseOptions(const QCoreApplication &app, const StationCatalog &catalog)
         {QStringLiteral("reject"),
          QStringLiteral("Answer this TNC command with code 2 \"INVALID PARAMETER\"."),
          QStringLiteral("COMMAND")},
+        {QStringLiteral("answer-delay"),
+         QStringLiteral("Milliseconds before each piece of an answer, sent in pieces as a real "
+                        "TNC sends it (default 0: each answer whole at once)."),
+         QStringLiteral("MS"), QStringLiteral("0")},
+        {QStringLiteral("keep-tnc"),
+         QStringLiteral("One TNC for every TCP connection, its state kept across reconnects.")},
+        {QStringLiteral("start"),
+         QStringLiteral("How the TNC starts: terminal (default), host (in host mode, as after a "
+                        "host that did not leave it) or mid-frame (in host mode inside a frame)."),
+         QStringLiteral("MODE"), QStringLiteral("terminal")},
     });
     parser.process(app);
 
@@ -112,6 +123,15 @@ Options parseOptions(const QCoreApplication &app, const StationCatalog &catalog)
     options.linkDelay = numberOption(parser, QStringLiteral("link-delay"), 600000);
     for (const QString &command : parser.values(QStringLiteral("reject")))
         options.rejected << command.toLatin1();
+    options.serve.answerDelayMs = numberOption(parser, QStringLiteral("answer-delay"), 60000);
+    options.serve.keepTnc = parser.isSet(QStringLiteral("keep-tnc"));
+    const QString start = parser.value(QStringLiteral("start"));
+    if (start == QStringLiteral("host"))
+        options.serve.start = ServeOptions::Start::HostModeAtFrameBoundary;
+    else if (start == QStringLiteral("mid-frame"))
+        options.serve.start = ServeOptions::Start::HostModeMidFrame;
+    else if (start != QStringLiteral("terminal"))
+        usageError(QStringLiteral("--start takes terminal, host or mid-frame"));
 
     // Every description is checked once here, so a session never meets a bad one.
     for (const QByteArray &station : options.stations) {
@@ -146,7 +166,8 @@ int main(int argc, char *argv[]) {
     ExitSignals exitSignals;
     SystemClock clock;
 
-    TncServer server(clock, [&](Tnc &tnc) { setUp(tnc, options, catalog); });
+    TncServer server(
+        clock, [&](Tnc &tnc) { setUp(tnc, options, catalog); }, options.serve);
     QObject::connect(&server, &TncServer::violationSeen, &reportViolation);
     if (options.useTcp) {
         if (!server.listen(options.tcpPort))
@@ -163,7 +184,9 @@ int main(int argc, char *argv[]) {
         setUp(*ptyTnc, options, catalog);
         ptyTnc->setViolationHandler(
             [](const Violation &violation) { reportViolation(violation.text); });
-        pty = std::make_unique<PtyServer>(*ptyTnc);
+        if (options.serve.start != ServeOptions::Start::TerminalMode)
+            ptyTnc->startInHostMode(options.serve.start == ServeOptions::Start::HostModeMidFrame);
+        pty = std::make_unique<PtyServer>(*ptyTnc, clock, options.serve.answerDelayMs);
         if (!pty->open())
             usageError(QStringLiteral("cannot open a pseudo-terminal: %1").arg(pty->errorString()));
         std::printf("%s\n", qPrintable(pty->slavePath()));
