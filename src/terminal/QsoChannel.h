@@ -7,6 +7,7 @@
 #include "terminal/AlertSounds.h"
 #include "terminal/DxSpotAlert.h"
 #include "terminal/LinkStatusReport.h"
+#include "terminal/PendingLogin.h"
 #include "terminal/ProcedureCodes.h"
 #include "terminal/ProcedureTable.h"
 #include "terminal/TransferMeter.h"
@@ -27,14 +28,6 @@ class Timer;
 struct ChannelContext {
     RunContext run;
     Timer &dxQuietTimer;
-};
-
-// The login the channel answers next: the password for a login challenge, the text that
-// starts a challenge line and the challenge mode.
-struct PendingLogin {
-    QByteArray password; // empty: no login pending
-    QByteArray passwordPrompt;
-    bool challengeMode = false;
 };
 
 // What the automatic procedures of a channel share.
