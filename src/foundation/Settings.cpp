@@ -143,7 +143,10 @@ LoadedSettings loadSettings(const IniFile &mainFile, const IniFile &miscFile, co
         appendClockLines(s.initCommands, clock.now());
 
     s.homeBbs = text("laatikko", "oma BBS", absentMarker).toUpper().left(maxHomeBbsLength);
-    s.bbsPrompt = text("laatikko", "bbs prompt", "\xe4\xe4\xe4\xe4\xe4").toUpper();
+    // "äääää" marks a prompt that is not set.
+    const QByteArray notSet = "\xe4\xe4\xe4\xe4\xe4";
+    s.bbsPrompt = text("laatikko", "bbs prompt", notSet).toUpper();
+    s.bbsPromptSet = s.bbsPrompt != notSet.toUpper();
     s.notConfigured = sameCall(s.ownCall, "NOCALL") || sameCall(s.ownCall, absentMarker) ||
                       sameCall(s.homeBbs, "NOCALL");
     s.listCommand = text("laatikko", "list cmd", absentMarker).left(bbsCommandLength);

@@ -73,6 +73,7 @@ struct Settings {
 
     QByteArray homeBbs;
     QByteArray bbsPrompt;
+    bool bbsPromptSet = false; // else the prompt is told by the home BBS's call
     QByteArray listCommand;
     QByteArray readCommand;
     QByteArray sendCommand;

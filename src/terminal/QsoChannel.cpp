@@ -50,6 +50,8 @@ QsoChannel::QsoChannel(int channel, ChannelContext context, SendOperations &send
       tauko_(context.run.services.clock.createTimer()),
       statusPanels_{QString(), QString(), QString::fromLatin1(terminaltexts::scrollLockAtStart)} {
     tauko_->onTimeout([this] { send_.SendText(channel_, QByteArray(1, carriageReturn)); });
+    random_.seed(quint32(context.run.services.clock.now().toMSecsSinceEpoch()));
+    installScriptProcedures();
 }
 
 QsoChannel::~QsoChannel() = default;
@@ -74,6 +76,7 @@ void QsoChannel::ShowText(const QByteArray &text, int code) {
 
 void QsoChannel::ProcessResponse(const HostResponse &response) {
     lastRecord_ = response;
+    scriptEndedByThisRecord_ = false;
     if (rawFiles_ && rawFiles_->isReceiving() && response.length > 0)
         rawFiles_->receive(response.text.left(response.length));
     if (response.code == linkStatusCode)

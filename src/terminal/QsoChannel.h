@@ -14,6 +14,7 @@
 
 #include <QByteArrayList>
 #include <QObject>
+#include <QRandomGenerator>
 #include <array>
 #include <functional>
 #include <memory>
@@ -77,6 +78,21 @@ public:
     // The link events of a link-status text ("(1) CONNECTED to QQ2BBS" and the like).
     void HandleLinkStatus(const QByteArray &text);
 
+    // Runs a connect script (a file of steps, see the .cpp) and hands the channel to the
+    // procedure `procedureCode` once its last hop has connected. False, with nothing sent,
+    // when the file cannot be read or holds no step.
+    bool StartScript(int procedureCode, const QString &scriptPath);
+    // The prompt test of every BBS procedure. A line that answers a pending login challenge
+    // is no prompt; the answer goes out and shows with code 9.
+    bool IsPrompt(const QByteArray &line);
+    // The procedure started by an automatic command has ended, done or not: the channel is
+    // free again and the command may run again.
+    void EndAutomation();
+    // The procedure code the running automatic command started with, 0 when none.
+    int startingProcedure() const { return startingProcedure_; }
+    // The record being processed completed the script (its procedure starts with the next).
+    bool scriptEndedByThisRecord() const { return scriptEndedByThisRecord_; }
+
     // Typing in the TX pane. Each returns whether the key was taken (something was sent);
     // a key not taken acts as in any editor.
     // Enter: the current line goes out in pieces of at most PACLEN characters, each with CR;
@@ -132,6 +148,11 @@ signals:
     // The channel's two toolbar buttons ("n_c" and "e_c" + channel) go down or up.
     void connectionButtonsDown(bool down);
     void scrollLockChanged(bool on);
+    // The steps still to come of the running connect script changed.
+    void scriptChanged();
+    // An automatic procedure ended (see EndAutomation); `procedureCode` is the one it started
+    // with.
+    void automationEnded(int procedureCode);
 
 private:
     void onBusy();
@@ -145,6 +166,12 @@ private:
     void setConnected(bool connected);
     void setStatusPanel(int panel, const QString &text);
     bool inBinaryPhase() const;
+    void installScriptProcedures();
+    void ScriptStep(const HostResponse &response);
+    bool scanForScriptTexts();
+    void advanceScript();
+    void dropScript();
+    void finishScriptedConnect();
 
     int channel_;
     ChannelContext context_;
@@ -163,6 +190,9 @@ private:
     std::unique_ptr<Timer> tauko_;
     std::array<QString, statusPanelCount> statusPanels_;
     RawFileTransfers *rawFiles_ = nullptr;
+    int startingProcedure_ = procedures::none;
+    bool scriptEndedByThisRecord_ = false;
+    QRandomGenerator random_;
     ResponseHook scriptStep_;
     ResponseHook remoteCommandCheck_;
 };

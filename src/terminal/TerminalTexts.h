@@ -10,6 +10,10 @@ inline constexpr BiText meterSpeed{"nopeus %1 cps", "speed %1 cps"};
 inline constexpr BiText connectedEarlier{"(%1) CONNECTED TO %2 aikaisemmin",
                                          "(%1) CONNECTED TO %2 earlier"};
 
+inline constexpr BiText transferNotBuilt{
+    "Tätä siirtoa ei ole vielä tässä versiossa: yhteys katkaistaan.",
+    "This transfer is not built in this version yet: the link is closed."};
+
 inline constexpr char statusPrefix[] = "Status : ";
 inline constexpr char scrollLockAtStart[] = "Scroll lock off";
 inline constexpr char scrollLockOn[] = "Scroll Lock On";

@@ -1,0 +1,221 @@
+// The connect script of a channel, the connect wait and the prompt test.
+//
+// A script file holds one step per line; empty lines are dropped, every other line is sent
+// exactly as written. The first step goes to the TNC as a command (the connect to the first
+// hop); each later step goes over the link as text once the hop before has connected. A hop
+// has connected when the TNC reports the link (a link text while connected) or a node
+// reports "CONNECTED TO"; "FAILURE WITH", "TIMEOUT", "INVALID CALL" or "BUSY FROM" from a
+// node gets a disconnect, and "CHANNEL NOT CONNECTED" ends the script as failed.
+
+#include "foundation/CodePage.h"
+#include "foundation/PasswordFile.h"
+#include "foundation/ProgramDirectory.h"
+#include "hostmode/SendOperations.h"
+#include "terminal/ChallengeAnswer.h"
+#include "terminal/QsoChannel.h"
+#include "terminal/TerminalTexts.h"
+
+#include <QFile>
+
+namespace krx {
+
+namespace {
+
+constexpr int linkStatusCode = 3;
+constexpr int noticeCode = 9;
+constexpr int latestPromptCallColumn = 11;
+
+constexpr const char *failureTexts[] = {"FAILURE WITH", "TIMEOUT", "INVALID CALL", "BUSY FROM"};
+
+std::optional<ProcedureFamily> familyOf(int procedureCode) {
+    switch (procedureCode) {
+    case procedures::connectWait:
+        return ProcedureFamily::ConnectWait;
+    case procedures::headerListingFetch:
+        return ProcedureFamily::ListFetch;
+    case procedures::plainFetch:
+        return ProcedureFamily::PlainFetch;
+    case procedures::plainSend:
+        return ProcedureFamily::PlainSend;
+    case procedures::compressedFetch:
+        return ProcedureFamily::CompressedFetch;
+    case procedures::compressedSend:
+        return ProcedureFamily::CompressedSend;
+    case procedures::sysopLogin:
+        return ProcedureFamily::SysopLoginWait;
+    default:
+        return std::nullopt;
+    }
+}
+
+QByteArrayList stepsOf(const QByteArray &file) {
+    QByteArrayList steps;
+    for (QByteArray line : file.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            steps << line;
+    }
+    return steps;
+}
+
+// The procedure of a script that connects and then waits: it ends at the first text after
+// the script (or at the prompt when a login is pending, so the challenge gets its answer).
+class ConnectWait final : public ProcedureHandler {
+public:
+    explicit ConnectWait(QsoChannel &channel) : channel_(channel) {}
+
+    void handleResponse(const HostResponse &response) override {
+        const ProcedureState &state = channel_.procedureState();
+        if (response.code != 7 || state.scriptActive || channel_.scriptEndedByThisRecord())
+            return;
+        if (state.login.password.isEmpty() || channel_.IsPrompt(channel_.rx().lastLine()))
+            channel_.EndAutomation();
+    }
+    void linkLost() override { channel_.EndAutomation(); }
+
+private:
+    QsoChannel &channel_;
+};
+
+} // namespace
+
+void QsoChannel::installScriptProcedures() {
+    scriptStep_ = [this](const HostResponse &response) { ScriptStep(response); };
+    procedures_.registerHandler(ProcedureFamily::ConnectWait, std::make_unique<ConnectWait>(*this));
+}
+
+bool QsoChannel::StartScript(int procedureCode, const QString &scriptPath) {
+    QFile file(context_.run.directory.resolve(scriptPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArrayList steps = stepsOf(file.readAll());
+    if (steps.isEmpty())
+        return false;
+    const LoginEntry login = readLoginEntry(context_.run.directory, scriptPath);
+    state_.login = {login.password, login.passwordPrompt, login.md5};
+    state_.scriptLines = steps;
+    send_.SendCommand(channel_, steps.front(), ReplyKind::Command);
+    state_.Procedure = procedureCode;
+    startingProcedure_ = procedureCode;
+    if (const std::optional<ProcedureFamily> family = familyOf(procedureCode))
+        procedures_.setRunning(*family, true);
+    state_.scriptActive = true;
+    rx_.markNextLine();
+    state_.lineBuffer.clear();
+    emit scriptChanged();
+    return true;
+}
+
+void QsoChannel::ScriptStep(const HostResponse &response) {
+    if (response.code == linkStatusCode && hasNoLink(linkState())) {
+        channelState().linkState = LinkState::Disconnected;
+        dropScript();
+        EndAutomation();
+        return;
+    }
+    bool connected = false;
+    if (response.code == linkStatusCode && linkState() == LinkState::Connected) {
+        connected = true;
+        rx_.markNextLine();
+    } else if (response.code == 1 || response.code == 2 || response.code == 7) {
+        connected = scanForScriptTexts();
+    }
+    if (connected && state_.scriptActive)
+        advanceScript();
+}
+
+// Each complete RX line is examined once; a last line without its line end waits until it
+// has one, so one "CONNECTED TO" advances the script by one step. True on a connect.
+bool QsoChannel::scanForScriptTexts() {
+    bool connected = false;
+    int line = rx_.markedLine();
+    for (; line < rx_.lineCount() && rx_.lineComplete(line); ++line) {
+        const QByteArray text = rx_.line(line).toUpper();
+        if (text.contains("CONNECTED TO"))
+            connected = true;
+        for (const char *failure : failureTexts)
+            if (text.contains(failure))
+                send_.SendCommand(channel_, "D", ReplyKind::Command);
+        if (text.contains("CHANNEL NOT CONNECTED")) {
+            channelState().linkState = LinkState::Disconnected;
+            channelState().automation_claimed = false;
+            dropScript();
+            EndAutomation();
+            return false;
+        }
+    }
+    rx_.setMarkedLine(line);
+    return connected;
+}
+
+void QsoChannel::advanceScript() {
+    state_.scriptLines.removeFirst();
+    if (state_.scriptLines.isEmpty()) {
+        dropScript();
+        scriptEndedByThisRecord_ = true;
+        finishScriptedConnect();
+        return;
+    }
+    emit scriptChanged();
+    send_.SendText(channel_, state_.scriptLines.front() + '\r');
+}
+
+void QsoChannel::dropScript() {
+    if (!state_.scriptActive && state_.scriptLines.isEmpty())
+        return;
+    state_.scriptActive = false;
+    state_.scriptLines.clear();
+    emit scriptChanged();
+}
+
+// The last hop has connected: the procedure carries on alone. One that this version does not
+// have yet closes the link at once, so an unattended command ends cleanly.
+void QsoChannel::finishScriptedConnect() {
+    const std::optional<ProcedureFamily> family = familyOf(startingProcedure_);
+    if (family && procedures_.handler(*family))
+        return;
+    send_.SendCommand(channel_, "d", ReplyKind::Command);
+    ShowText(stringToAnsi(terminaltexts::transferNotBuilt.in(context_.run.language())) + '\r',
+             noticeCode);
+    EndAutomation();
+}
+
+void QsoChannel::EndAutomation() {
+    if (startingProcedure_ == procedures::none)
+        return;
+    const int code = std::exchange(startingProcedure_, procedures::none);
+    if (const std::optional<ProcedureFamily> family = familyOf(code))
+        procedures_.setRunning(*family, false);
+    state_.Procedure = procedures::none;
+    emit automationEnded(code);
+}
+
+bool QsoChannel::IsPrompt(const QByteArray &line) {
+    if (line.isEmpty())
+        return false;
+    const QByteArray upper = line.toUpper();
+    const Settings &settings = context_.run.settings;
+    bool prompt = false;
+    if (settings.bbsPromptSet) {
+        prompt = upper.contains(settings.bbsPrompt);
+    } else if (!settings.homeBbs.isEmpty()) {
+        const qsizetype call = upper.indexOf(settings.homeBbs);
+        const qsizetype arrow = upper.indexOf('>');
+        prompt = call >= 0 && call < latestPromptCallColumn && arrow > call;
+    }
+    const ChallengeAnswer challenge = AnswerChallenge(line, state_.login, random_);
+    switch (challenge.outcome) {
+    case ChallengeAnswer::Outcome::NotAChallenge:
+        return prompt;
+    case ChallengeAnswer::Outcome::Answered:
+        ShowText(challenge.answer, noticeCode);
+        send_.SendText(channel_, challenge.answer);
+        return false;
+    case ChallengeAnswer::Outcome::Unanswerable:
+        return false;
+    }
+    return prompt;
+}
+
+} // namespace krx
