@@ -182,7 +182,8 @@ private slots:
     void busyDuringAScriptDisconnects_data() {
         QTest::addColumn<bool>("script");
         QTest::addColumn<QByteArrayList>("commands");
-        QTest::newRow("script running") << true << QByteArrayList{"d", "d"};
+        // The first BUSY disconnects and ends the script, so the second finds none.
+        QTest::newRow("script running") << true << QByteArrayList{"d"};
         QTest::newRow("no script") << false << QByteArrayList{};
     }
     void busyDuringAScriptDisconnects() {
@@ -191,6 +192,7 @@ private slots:
         ChannelFixture f;
         f.engine->procedureState().scriptActive = script;
         f.linkStatus("(1) BUSY fm QQ2BBS");
+        QVERIFY(!f.engine->procedureState().scriptActive);
         f.linkStatus("(1) BUSY fm QQ2BBS");
         QCOMPARE(f.send.commands, commands);
         QCOMPARE(f.send.commandKinds, QList<ReplyKind>(commands.size(), ReplyKind::Command));
