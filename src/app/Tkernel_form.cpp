@@ -1,6 +1,7 @@
 #include "app/Tkernel_form.h"
 
 #include "app/ToolbarIcons.h"
+#include "core/Automation.h"
 #include "core/CoreTexts.h"
 #include "foundation/Prompter.h"
 #include "foundation/Shell.h"
@@ -329,6 +330,9 @@ void Tkernel_form::handleMessage(WindowMessage message, int wParam) {
     case CM_SETUP_DONE:
         close();
         break;
+    case CM_RERUN_AUTOMATION:
+        engine_.automation().RerunPending();
+        break;
     default:
         break;
     }
@@ -408,8 +412,10 @@ void Tkernel_form::startSetup() {
 }
 
 void Tkernel_form::updateConnectionMenu(Language language) {
+    // The menu items stay usable while their command runs: choosing one again offers to cancel.
+    const bool configured = !engine_.notConfigured();
     for (const Command command : automaticCommands)
-        menuAction(language, command)->setEnabled(engine_.commandEnabled(command));
+        menuAction(language, command)->setEnabled(configured);
     const int active = engine_.activeChannel();
     menuAction(language, Command::SysCommand)
         ->setEnabled(channelWindow(active) &&
@@ -500,7 +506,39 @@ void Tkernel_form::runCommand(Command command, bool fromToolbar) {
         engine_.setOption(*entry.toggles, !engine_.option(*entry.toggles));
         return;
     }
+    Automation &automation = engine_.automation();
+    using Origin = Automation::Origin;
     switch (command) {
+    case Command::Bbs:
+        automation.Bbs();
+        break;
+    case Command::DxCluster:
+        automation.DxCluster();
+        break;
+    case Command::ConnectTo:
+        automation.ConnectTo();
+        break;
+    case Command::FetchHeaders:
+        automation.FetchHeaders(Origin::User);
+        break;
+    case Command::FetchMessages:
+        automation.FetchMessages(Origin::User);
+        break;
+    case Command::SendMessages:
+        automation.SendMessages();
+        break;
+    case Command::Disconnect:
+        automation.Disconnect();
+        break;
+    case Command::SysCommand:
+        automation.SysCommand();
+        break;
+    case Command::DxSoundDelay:
+        automation.DxSoundDelay();
+        break;
+    case Command::DxSpecialString:
+        automation.DxSpecialString();
+        break;
     case Command::Exit:
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         break;

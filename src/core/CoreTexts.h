@@ -42,4 +42,35 @@ inline constexpr BiText transportNotAvailable{
     "Transport EMU=%1 is not available in this version. Available: 0 (TNC on a serial port) "
     "and 6 (TNC emulator on TCP port 7001)."};
 
+// The automation commands.
+inline constexpr BiText alreadyConnected{"Tällä kanavalla on jo yhteys menossa",
+                                         "This channel is already connected"};
+inline constexpr BiText automationRunning{
+    "Tällä kanavalla on jo menossa jokin automaattitoiminnoista",
+    "An automatic function is already in progress on this channel."};
+inline constexpr BiText automationRunningStop{
+    "Tällä kanavalla on jo menossa jokin automaattitoiminnoista.",
+    "An automatic function is already in progress on this channel."};
+inline constexpr BiText cancelCaption{"Keskeytys", "Canceling"};
+inline constexpr BiText cancelHeaderFetch{"Listan haku on jo menossa\rlopetetaako ?",
+                                          "List is fetching now\rShould it cancel ?"};
+inline constexpr BiText cancelMessageFetch{
+    "Viestien haku on jo menossa.\rLopetetaako ?",
+    "Fetching messages in progress.\rShould it be cancelled ?"};
+inline constexpr BiText cancelSending{"Viestien lähetys on jo menossa\rlopetetaako ?",
+                                      "Message sending in progress\rShould it cancel ?"};
+inline constexpr BiText nothingToFetch{"Ei haettavia viestejä.", "No messages to fetch."};
+inline constexpr BiText nothingToSend{"Ei lähetettäviä viestejä", "No messages to send"};
+inline constexpr BiText missingScript{
+    "Script tiedosto %1 ei ole määritelty.\r\nSe pitää määritellä ensin !\r\n"
+    "Editori ikkuna avataan tätä varten",
+    "Script file %1 does not exists.\r\nIt should de defined first !\r\n"
+    "Editor window will open for edit"};
+inline constexpr BiText dxSoundDelayCaption{"DX aanien minimi aikaero. 0=ajastin pois käytöstä",
+                                            "DX sound delay. 0=disable timer"};
+inline constexpr BiText dxSoundDelayPrompt{"Aika minuutteina", "Time in minutes"};
+inline constexpr BiText dxStringCaption{"DX etsittävä merkkijono. Tyhjä lopettaa etsimisen",
+                                        "DX string to found. Empty disable search"};
+inline constexpr BiText dxStringPrompt{"String", "String"};
+
 } // namespace krx::coretexts

@@ -1,5 +1,6 @@
 #include "core/Engine.h"
 
+#include "core/Automation.h"
 #include "core/CoreTexts.h"
 #include "foundation/Prompter.h"
 #include "hostmode/HostModeControl.h"
@@ -38,6 +39,11 @@ Engine::Engine(ProgramDirectory directory, QString programName, Services service
     };
     for (const Command command : automaticCommands)
         commandEnabled_[command] = true;
+    automation_ = std::make_unique<Automation>(*this);
+    headerFetchTimer_->onTimeout([this] { automation_->FetchHeaders(Automation::Origin::Timer); });
+    messageFetchTimer_->onTimeout(
+        [this] { automation_->FetchMessages(Automation::Origin::Timer); });
+    idleTimer_->onTimeout([this] { automation_->idleTimeReached(); });
 }
 
 Engine::~Engine() {
@@ -93,6 +99,8 @@ void Engine::createChannels(int count) {
     for (int n = 1; n <= count; ++n) {
         channels_[n] = std::make_unique<QsoChannel>(n, context, *hostMode_, hostMode_->channels());
         hostMode_->setChannelEndpoint(n, channels_[n].get());
+        connect(channels_[n].get(), &QsoChannel::automationEnded, this,
+                [this, n](int code) { automation_->procedureEnded(n, code); });
     }
     resetPollBurst();
 }

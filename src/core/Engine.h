@@ -23,6 +23,7 @@
 
 namespace krx {
 
+class Automation;
 class DxQuietPeriod;
 class HostModeControl;
 class MessageStore;
@@ -120,6 +121,10 @@ public:
     // The only owner of the list, number and message files; nothing on a first run.
     MessageStore *store() const { return store_.get(); }
 
+    Automation &automation() { return *automation_; }
+    // The DX special string, upper-cased; empty switches the special alert off.
+    void setDxSpecialString(const QByteArray &text) { settings_.dxSpecialString = text; }
+
     // The in-progress state of the automatic commands: disabled while one runs or when the
     // program is not configured.
     bool commandEnabled(Command command) const;
@@ -188,6 +193,7 @@ private:
     std::array<std::unique_ptr<QsoChannel>, maxChannels + 1> channels_;
     std::unique_ptr<MessageStore> store_;
     std::map<Command, bool> commandEnabled_;
+    std::unique_ptr<Automation> automation_;
 };
 
 } // namespace krx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/PasswordFile.h"
 #include "foundation/RunContext.h"
 #include "foundation/TextPaneModel.h"
 #include "hostmode/ChannelStates.h"
@@ -85,6 +86,10 @@ public:
     // The prompt test of every BBS procedure. A line that answers a pending login challenge
     // is no prompt; the answer goes out and shows with code 9.
     bool IsPrompt(const QByteArray &line);
+    // The sysop login: the entry's command goes out and the channel answers the station's
+    // challenge, then waits for its prompt. Nothing happens without a password.
+    void SysopLogin(const LoginEntry &entry);
+    void EndSysopWait();
     // The procedure started by an automatic command has ended, done or not: the channel is
     // free again and the command may run again.
     void EndAutomation();

@@ -78,11 +78,42 @@ private:
     QsoChannel &channel_;
 };
 
+// The sysop login waits for the station's prompt after the challenge has been answered.
+class SysopWait final : public ProcedureHandler {
+public:
+    explicit SysopWait(QsoChannel &channel) : channel_(channel) {}
+
+    void handleResponse(const HostResponse &response) override {
+        if (response.code == 7 && channel_.IsPrompt(channel_.rx().lastLine()))
+            channel_.EndSysopWait();
+    }
+    void linkLost() override {}
+
+private:
+    QsoChannel &channel_;
+};
+
 } // namespace
 
 void QsoChannel::installScriptProcedures() {
     scriptStep_ = [this](const HostResponse &response) { ScriptStep(response); };
     procedures_.registerHandler(ProcedureFamily::ConnectWait, std::make_unique<ConnectWait>(*this));
+    procedures_.registerHandler(ProcedureFamily::SysopLoginWait,
+                                std::make_unique<SysopWait>(*this));
+}
+
+void QsoChannel::SysopLogin(const LoginEntry &entry) {
+    state_.login = {entry.password, entry.passwordPrompt, entry.md5};
+    if (entry.password.isEmpty())
+        return;
+    send_.SendText(channel_, entry.command + '\r');
+    state_.Procedure = procedures::sysopLogin;
+    procedures_.setRunning(ProcedureFamily::SysopLoginWait, true);
+}
+
+void QsoChannel::EndSysopWait() {
+    state_.Procedure = procedures::none;
+    procedures_.setRunning(ProcedureFamily::SysopLoginWait, false);
 }
 
 bool QsoChannel::StartScript(int procedureCode, const QString &scriptPath) {
