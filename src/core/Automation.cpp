@@ -79,6 +79,7 @@ bool Automation::startScript(Command command, int n, int procedureCode, const ch
         emit chooserRequested(n, fileNameOf(script));
         return false;
     }
+    channel.procedureState().unattended = origin == Origin::Timer;
     engine_.setCommandEnabled(command, false);
     runningOn_[command] = n;
     return true;

@@ -1,5 +1,6 @@
 #include "core/Engine.h"
 
+#include "bbs/HeaderListingFetch.h"
 #include "core/Automation.h"
 #include "core/CoreTexts.h"
 #include "foundation/Prompter.h"
@@ -101,6 +102,10 @@ void Engine::createChannels(int count) {
         hostMode_->setChannelEndpoint(n, channels_[n].get());
         connect(channels_[n].get(), &QsoChannel::automationEnded, this,
                 [this, n](int code) { automation_->procedureEnded(n, code); });
+        if (store_)
+            channels_[n]->procedures().registerHandler(
+                ProcedureFamily::ListFetch,
+                std::make_unique<HeaderListingFetch>(*channels_[n], *store_, settings_));
     }
     resetPollBurst();
 }

@@ -188,9 +188,11 @@ ListLineResult ListLineParser::parse(const QByteArray &rawLine, qint32 newestNum
     ListLineResult result;
     const ListColumns before = columns_;
     const QByteArray line = rawLine.trimmed();
-    if (!columns_.valid())
-        DetectListColumns(line);
+    if (!columns_.valid() && DetectListColumns(line))
+        layoutKnown_ = true;
     result.layoutChanged = columns_ != before;
+    if (!layoutKnown_)
+        return result; // "7 new messages" before any listing line is no header
 
     const std::optional<qint32> number = numberOf(line);
     if (!number || *number <= newestNumber || line.size() < columns_.lst_title - 3)

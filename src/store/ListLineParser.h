@@ -47,7 +47,8 @@ struct ListLineResult {
 // into header records, learning the columns from the first usable line.
 class ListLineParser {
 public:
-    explicit ListLineParser(ListColumns columns = {}) : columns_(columns) {}
+    explicit ListLineParser(ListColumns columns = {})
+        : columns_(columns), layoutKnown_(columns.valid()) {}
 
     const ListColumns &columns() const { return columns_; }
 
@@ -63,6 +64,8 @@ private:
     qint32 readSize(const QByteArray &line, bool &fault);
 
     ListColumns columns_;
+    // A layout has been detected or loaded: until then no line gives a header.
+    bool layoutKnown_;
 };
 
 } // namespace krx

@@ -15,6 +15,10 @@ inline constexpr int compressedFetch = 10;
 inline constexpr int compressedSend = 13;
 inline constexpr int sysopLogin = 38;
 
+// The phases of the header listing fetch after its first prompt.
+inline constexpr int listingReceive = 3;
+inline constexpr int listingProbe = 36;
+
 // The phases whose bytes are binary data and not for the RX pane.
 inline constexpr int compressedFetchData = 12;
 inline constexpr int autobinReceiveMailboxData = 22;

@@ -33,19 +33,24 @@ bool ProcedureTable::isRunning(ProcedureFamily family) const {
 }
 
 void ProcedureTable::dispatch(const HostResponse &response, ChannelState &channel, int &procedure) {
+    if (response.code == linkStatusCode && hasNoLink(channel.linkState)) {
+        abortRunning(channel, procedure);
+        return;
+    }
+    for (Entry &each : entries_)
+        if (each.running && each.handler)
+            each.handler->handleResponse(response);
+}
+
+void ProcedureTable::abortRunning(ChannelState &channel, int &procedure) {
     for (Entry &each : entries_) {
         if (!each.running)
             continue;
-        if (response.code == linkStatusCode && hasNoLink(channel.linkState)) {
-            channel.linkState = LinkState::Disconnected;
-            procedure = procedures::none;
-            each.running = false;
-            if (each.handler)
-                each.handler->linkLost();
-            continue;
-        }
+        channel.linkState = LinkState::Disconnected;
+        procedure = procedures::none;
+        each.running = false;
         if (each.handler)
-            each.handler->handleResponse(response);
+            each.handler->linkLost();
     }
 }
 

@@ -49,6 +49,8 @@ public:
     // Calls the handler of every running family, in the fixed order. Each begins the same
     // way: a link-status record while there is no link ends its procedure instead.
     void dispatch(const HostResponse &response, ChannelState &channel, int &procedure);
+    // Ends every running procedure as a link loss does.
+    void abortRunning(ChannelState &channel, int &procedure);
 
 private:
     struct Entry {

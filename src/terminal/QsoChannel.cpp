@@ -48,9 +48,12 @@ QsoChannel::QsoChannel(int channel, ChannelContext context, SendOperations &send
       // A PACLEN below 1 could never cut a line.
       paclen_(std::max(context.run.settings.paclen, 1)),
       tauko_(context.run.services.clock.createTimer()),
+      silence_(context.run.services.clock.createTimer()),
       statusPanels_{QString(), QString(), QString::fromLatin1(terminaltexts::scrollLockAtStart)} {
     tauko_->onTimeout([this] { send_.SendText(channel_, QByteArray(1, carriageReturn)); });
     random_.seed(quint32(context.run.services.clock.now().toMSecsSinceEpoch()));
+    silence_->setInterval(procedureSilenceMs);
+    silence_->onTimeout([this] { giveUpOnSilence(); });
     installScriptProcedures();
 }
 
@@ -77,6 +80,8 @@ void QsoChannel::ShowText(const QByteArray &text, int code) {
 void QsoChannel::ProcessResponse(const HostResponse &response) {
     lastRecord_ = response;
     scriptEndedByThisRecord_ = false;
+    if (startingProcedure_ != procedures::none && response.code != 0)
+        silence_->start(); // a poll's empty answer is no sign of life
     if (rawFiles_ && rawFiles_->isReceiving() && response.length > 0)
         rawFiles_->receive(response.text.left(response.length));
     if (response.code == linkStatusCode)

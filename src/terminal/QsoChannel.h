@@ -38,6 +38,7 @@ struct ProcedureState {
     bool scriptActive = false;
     QByteArrayList scriptLines; // the connect script's remaining lines, current one first
     bool dx_mode = false;       // the connection was started by the DX cluster command
+    bool unattended = false;    // a timer started the procedure: it asks nobody anything
     QByteArray lineBuffer;      // received text not yet consumed up to a CR
     PendingLogin login;
 };
@@ -66,7 +67,13 @@ public:
                QObject *parent = nullptr);
     ~QsoChannel() override;
 
+    // A procedure that has heard nothing for this long while its link stays up gives up, so
+    // one silent BBS does not stop every later unattended run.
+    static constexpr int procedureSilenceMs = 10 * 60 * 1000;
+
     int channel() const { return channel_; }
+    const ChannelContext &context() const { return context_; }
+    SendOperations &send() { return send_; }
 
     // Shows one response text (display codes 1 to 7), own sent text (8) or a notice (9).
     void ShowText(const QByteArray &text, int code) override;
@@ -177,6 +184,7 @@ private:
     void advanceScript();
     void dropScript();
     void finishScriptedConnect();
+    void giveUpOnSilence();
 
     int channel_;
     ChannelContext context_;
@@ -193,6 +201,7 @@ private:
     int receivedFramesThreshold_ = defaultReceivedFramesThreshold;
     int paclen_;
     std::unique_ptr<Timer> tauko_;
+    std::unique_ptr<Timer> silence_;
     std::array<QString, statusPanelCount> statusPanels_;
     RawFileTransfers *rawFiles_ = nullptr;
     int startingProcedure_ = procedures::none;

@@ -7,6 +7,7 @@
 // reports "CONNECTED TO"; "FAILURE WITH", "TIMEOUT", "INVALID CALL" or "BUSY FROM" from a
 // node gets a disconnect, and "CHANNEL NOT CONNECTED" ends the script as failed.
 
+#include "foundation/Clock.h"
 #include "foundation/CodePage.h"
 #include "foundation/PasswordFile.h"
 #include "foundation/ProgramDirectory.h"
@@ -132,6 +133,7 @@ bool QsoChannel::StartScript(int procedureCode, const QString &scriptPath) {
     if (const std::optional<ProcedureFamily> family = familyOf(procedureCode))
         procedures_.setRunning(*family, true);
     state_.scriptActive = true;
+    silence_->start();
     rx_.markNextLine();
     state_.lineBuffer.clear();
     emit scriptChanged();
@@ -216,10 +218,24 @@ void QsoChannel::EndAutomation() {
     if (startingProcedure_ == procedures::none)
         return;
     const int code = std::exchange(startingProcedure_, procedures::none);
+    silence_->stop();
     if (const std::optional<ProcedureFamily> family = familyOf(code))
         procedures_.setRunning(*family, false);
     state_.Procedure = procedures::none;
+    state_.unattended = false;
     emit automationEnded(code);
+}
+
+// Nothing for ten minutes while the link stays up: the link is closed and the procedure ends
+// as on a link loss.
+void QsoChannel::giveUpOnSilence() {
+    silence_->stop();
+    ShowText(stringToAnsi(terminaltexts::procedureSilent.in(context_.run.language())) + '\r',
+             noticeCode);
+    send_.SendCommand(channel_, "d", ReplyKind::Command);
+    dropScript();
+    procedures_.abortRunning(channelState(), state_.Procedure);
+    EndAutomation();
 }
 
 bool QsoChannel::IsPrompt(const QByteArray &line) {

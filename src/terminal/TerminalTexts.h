@@ -14,6 +14,10 @@ inline constexpr BiText transferNotBuilt{
     "Tätä siirtoa ei ole vielä tässä versiossa: yhteys katkaistaan.",
     "This transfer is not built in this version yet: the link is closed."};
 
+inline constexpr BiText procedureSilent{
+    "Asema ei ole vastannut 10 minuuttiin: yhteys katkaistaan.",
+    "The station has not answered for 10 minutes: the link is closed."};
+
 inline constexpr char statusPrefix[] = "Status : ";
 inline constexpr char scrollLockAtStart[] = "Scroll lock off";
 inline constexpr char scrollLockOn[] = "Scroll Lock On";

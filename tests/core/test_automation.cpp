@@ -123,18 +123,23 @@ private slots:
         QVERIFY(f.prompter.shown.empty());
     }
 
-    // The listing fetch is not built yet: once connected it closes the link and the command,
-    // its buttons and its timer are ready again.
-    void aFetchWithoutItsProcedureEndsAtTheConnect() {
+    // A station that never gives the BBS prompt: after ten minutes without a word the link is
+    // closed and the fetch ends, ready for its next period.
+    void aSilentStationIsLeftAfterTenMinutes() {
         Fixture f("poissa aika=0\r\nlista aika=2\r\nmessu aika=0\r\n", "c QQ7ECH\r\n");
         f.engine.selectChannel(1);
         f.automation().FetchHeaders(Origin::User);
         QVERIFY(!f.engine.headerFetchTimer().isActive());
-        QVERIFY(f.runUntil([&] { return f.engine.commandEnabled(Command::FetchHeaders); }));
+        QVERIFY(f.runUntil([&] { return !f.channel(1).procedureState().scriptActive; }));
+        f.clock.advance(QsoChannel::procedureSilenceMs - 1000);
+        QVERIFY(!f.engine.commandEnabled(Command::FetchHeaders));
+        f.clock.advance(1000);
+        QVERIFY(f.engine.commandEnabled(Command::FetchHeaders));
         QVERIFY(f.engine.headerFetchTimer().isActive());
         QCOMPARE(f.engine.headerFetchTimer().interval(), 2 * 60000);
         QVERIFY(f.runUntil([&] { return f.tnc.linkedCall(1).isEmpty(); }));
-        QVERIFY(f.channel(1).rx().text().contains("ei ole viel\xe4 t\xe4ss\xe4 versiossa"));
+        QVERIFY(f.channel(1).rx().text().contains("10 minuuttiin"));
+        QVERIFY(f.prompter.shown.empty());
     }
 
     void cancellingAHeaderFetch() {

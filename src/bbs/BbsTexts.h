@@ -1,0 +1,19 @@
+#pragma once
+
+#include "foundation/Language.h"
+
+// The texts of the BBS procedures in both languages.
+namespace krx::bbstexts {
+
+inline constexpr BiText newestInBbs{"BBS:n uusin viesti on ", "Newest message in BBS is "};
+inline constexpr BiText howManyBack{"Montako otetaan taaksepäin ?",
+                                    "How many previous messages do you want to list ?"};
+inline constexpr BiText listingNotRecognised{
+    "Paikallinen postilaatikko ei anna otsikoita muodossa \r\n"
+    "261692 BF   29352 KRX   @WW     QQ1ZZZ 0127/1730 New version....\r\n"
+    "Joten sinun pitää määritellä sarakkeiden paikat KRX.INI-tiedostoon käsin",
+    "Your local BBS does not give message listing in form\r\n"
+    "261692 BF   29352 KRX   @WW     QQ1ZZZ 0127/1730 New version....\r\n"
+    "So you should define columns to KRX.INI manualy"};
+
+} // namespace krx::bbstexts

@@ -1,0 +1,131 @@
+#include "bbs/HeaderListingFetch.h"
+
+#include "bbs/BbsTexts.h"
+#include "foundation/CodePage.h"
+#include "foundation/OemConversion.h"
+#include "foundation/Settings.h"
+#include "hostmode/SendOperations.h"
+#include "store/MessageStore.h"
+#include "terminal/QsoChannel.h"
+
+namespace krx {
+
+namespace {
+
+constexpr int receivedTextCode = 7;
+constexpr int noticeCode = 9;
+
+} // namespace
+
+HeaderListingFetch::HeaderListingFetch(QsoChannel &channel, MessageStore &store,
+                                       const Settings &settings)
+    : channel_(channel), store_(store), settings_(settings) {}
+
+void HeaderListingFetch::handleResponse(const HostResponse &response) {
+    if (response.code != receivedTextCode || channel_.procedureState().scriptActive)
+        return;
+    QByteArray &buffer = channel_.procedureState().lineBuffer;
+    buffer += channel_.context().run.oem.receivedToAnsi(response.text.left(response.length));
+    for (qsizetype cr = buffer.indexOf('\r'); cr >= 0; cr = buffer.indexOf('\r')) {
+        const QByteArray line = buffer.left(cr);
+        buffer.remove(0, cr + 1);
+        if (buffer.startsWith('\n'))
+            buffer.remove(0, 1);
+        bool emptied = false;
+        handleLine(line, emptied);
+        if (emptied)
+            return;
+    }
+}
+
+void HeaderListingFetch::handleLine(const QByteArray &line, bool &bufferEmptied) {
+    ProcedureState &state = channel_.procedureState();
+    const bool prompt = channel_.IsPrompt(line);
+    switch (state.Procedure) {
+    case procedures::headerListingFetch:
+        if (!prompt)
+            return;
+        state.lineBuffer.clear();
+        bufferEmptied = true;
+        if (const qint32 newest = store_.newestNumber(); newest > 0) {
+            requestListing(newest + 1);
+        } else {
+            channel_.send().SendText(channel_.channel(), "ll 1\r");
+            state.Procedure = procedures::listingProbe;
+        }
+        return;
+    case procedures::listingProbe:
+        if (question_.isOpen())
+            return; // the answer decides what comes next
+        if (!prompt) {
+            store_.ParseListLine(line, false);
+            return;
+        }
+        state.lineBuffer.clear();
+        bufferEmptied = true;
+        if (const qint32 newest = store_.newestNumber(); newest >= 1) {
+            askHowMany(newest);
+        } else {
+            // Not a listing this program can read: say so and leave the link to the user.
+            state.Procedure = procedures::none;
+            channel_.ShowText(stringToAnsi(bbstexts::listingNotRecognised.in(settings_.language)),
+                              noticeCode);
+        }
+        return;
+    case procedures::listingReceive:
+        if (!prompt) {
+            store_.ParseListLine(line, true);
+            if (store_.lastStoredNumber() > store_.newestNumber())
+                store_.SetNewestNumber(store_.lastStoredNumber());
+            return;
+        }
+        channel_.send().SendCommand(channel_.channel(), "d", ReplyKind::Command);
+        end();
+        return;
+    default:
+        return;
+    }
+}
+
+void HeaderListingFetch::askHowMany(qint32 newest) {
+    if (channel_.procedureState().unattended) {
+        answered(newest, QString::number(defaultCount)); // an unattended fetch asks nothing
+        return;
+    }
+    const Language language = settings_.language;
+    question_ = channel_.context().run.services.prompter.askInput(
+        bbstexts::newestInBbs.in(language) + QString::number(newest),
+        bbstexts::howManyBack.in(language), QString::number(defaultCount),
+        [this, newest](const std::optional<QString> &text) { answered(newest, text); });
+}
+
+void HeaderListingFetch::answered(qint32 newest, const std::optional<QString> &text) {
+    bool isNumber = true;
+    const int count = text ? text->trimmed().toInt(&isNumber) : defaultCount; // cancel: 200
+    if (!isNumber || count < 1) {
+        askHowMany(newest);
+        return;
+    }
+    const qint32 from = std::max<qint32>(newest - count, 0);
+    store_.SetNewestNumber(from);
+    channel_.procedureState().lineBuffer.clear();
+    requestListing(from + 1);
+}
+
+void HeaderListingFetch::requestListing(qint32 from) {
+    channel_.send().SendText(channel_.channel(),
+                             settings_.listCommand + ' ' + QByteArray::number(from) + "-\r");
+    channel_.procedureState().Procedure = procedures::listingReceive;
+}
+
+void HeaderListingFetch::end() {
+    question_.cancel();
+    store_.FinishListing();
+    channel_.EndAutomation();
+}
+
+void HeaderListingFetch::linkLost() {
+    end();
+}
+
+} // namespace krx
