@@ -167,6 +167,58 @@ private slots:
         QCOMPARE(result.record->title.text(), QByteArray("To me"));
     }
 
+    // A real FBB listing (peers README, section 1): the layout is learnt from its first line;
+    // a line without a route and one whose addressee runs into its route follow.
+    void realBbsListingLines_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<char>("kind");
+        QTest::addColumn<qint32>("size");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QByteArray>("via");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("title");
+        QTest::newRow("bulletin with a route")
+            << QByteArray("103    B$L   3400 TEST  @WW     QQ1ZZZ 1211/1437 Long test bulletin")
+            << 'B' << 3400 << QByteArray("TEST") << QByteArray("WW") << QByteArray("QQ1ZZZ")
+            << QByteArray("Long test bulletin");
+        QTest::newRow("private without a route")
+            << QByteArray("101    PNL     45 QQ3ABC        QQ1ZZZ 1211/1437 Test message one")
+            << 'P' << 45 << QByteArray("QQ3ABC") << QByteArray() << QByteArray("QQ1ZZZ")
+            << QByteArray("Test message one");
+        QTest::newRow("addressee run into its route")
+            << QByteArray("102    PNL     38 QQ5XYZ@QQ9BBS QQ1ZZZ 1211/1437 Queued message") << 'P'
+            << 38 << QByteArray("QQ5XYZ") << QByteArray("QQ9BBS") << QByteArray("QQ1ZZZ")
+            << QByteArray("Queued message");
+    }
+    void realBbsListingLines() {
+        QFETCH(QByteArray, line);
+        QFETCH(char, kind);
+        QFETCH(qint32, size);
+        QFETCH(QByteArray, to);
+        QFETCH(QByteArray, via);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, title);
+        ListLineParser parser;
+        parser.parse("100    B$L   3400 TEST  @WW     QQ1ZZZ 1211/1437 First line", 0, now);
+        QVERIFY(parser.columns().valid());
+        const ListLineResult result = parser.parse(line, 100, now);
+        QVERIFY(result.record);
+        QCOMPARE(result.record->kind, kind);
+        QCOMPARE(result.record->size, size);
+        QCOMPARE(result.record->to.text(), to);
+        QCOMPARE(result.record->via.text(), via);
+        QCOMPARE(result.record->from.text(), from);
+        QCOMPARE(result.record->title.text(), title);
+        QCOMPARE(bbsTime(*result.record), QDateTime(QDate(2026, 12, 11), QTime(14, 37)));
+    }
+
+    // Before any line has given a layout, a line such as "7 new messages" is no header.
+    void noHeaderBeforeALayoutIsKnown() {
+        ListLineParser parser;
+        QVERIFY(!parser.parse("7 new messages", 0, now).record);
+        QVERIFY(parser.parse(canonical, 0, now).record);
+    }
+
     void longFieldsAreCut() {
         ListLineParser parser(canonicalColumns());
         const QByteArray title(100, 'T');

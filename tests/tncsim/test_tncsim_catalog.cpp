@@ -42,6 +42,12 @@ private slots:
         QTest::newRow("caller at once") << QByteArray("caller:QQ5CAL:0") << QByteArray("QQ5CAL");
         QTest::newRow("echo with an argument") << QByteArray("echo:QQ7ECH:5") << QByteArray();
         QTest::newRow("bad call") << QByteArray("dxcluster:QQ5DX-16") << QByteArray();
+        QTest::newRow("bbs") << QByteArray("bbs:QQ2BBS") << QByteArray("QQ2BBS");
+        QTest::newRow("bbs in FBB's listing form")
+            << QByteArray("bbs:QQ2BBS:fbb") << QByteArray("QQ2BBS");
+        QTest::newRow("bbs, unknown form") << QByteArray("bbs:QQ2BBS:xyz") << QByteArray();
+        QTest::newRow("node reporting timeouts")
+            << QByteArray("node:QQ3NOD:timeout") << QByteArray("QQ3NOD");
     }
     void makesStationsFromDescriptions() {
         QFETCH(QByteArray, description);
@@ -60,7 +66,7 @@ private slots:
             QVERIFY2(catalog.create(description, &error), qPrintable(error));
             kinds << description.split(':').front();
         }
-        QCOMPARE(kinds, (QSet<QByteArray>{"echo", "node", "dxcluster", "busy", "unreachable",
+        QCOMPARE(kinds, (QSet<QByteArray>{"bbs", "echo", "node", "dxcluster", "busy", "unreachable",
                                           "caller", "chatter", "netrom"}));
     }
 

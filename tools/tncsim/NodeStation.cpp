@@ -70,8 +70,10 @@ void NodeStation::command(Connection &user, const QByteArray &line) {
 void NodeStation::connectFailed(const QByteArray &toCall, ConnectAnswer answer) {
     if (!connectingUser_)
         return;
-    connectingUser_->send((answer == ConnectAnswer::Busy ? "*** BUSY from " : "*** FAILURE with ") +
-                          toCall + '\r');
+    const QByteArray report = answer == ConnectAnswer::Busy          ? "*** BUSY from "
+                              : failureWord_ == FailureWord::Timeout ? "*** TIMEOUT connecting to "
+                                                                     : "*** FAILURE with ";
+    connectingUser_->send(report + toCall + '\r');
 }
 
 void NodeStation::disconnected(Connection &connection) {

@@ -13,7 +13,11 @@ namespace krx::tncsim {
 // station ends its link the user hears "*** Reconnected to NODE" and can connect again.
 class NodeStation final : public Station {
 public:
-    using Station::Station;
+    // How the node reports an onward connect that got no answer.
+    enum class FailureWord { Failure, Timeout };
+
+    explicit NodeStation(const QByteArray &call, FailureWord failureWord = FailureWord::Failure)
+        : Station(call), failureWord_(failureWord) {}
 
     void connected(Connection &connection) override;
     void received(Connection &connection, const QByteArray &data) override;
@@ -21,6 +25,7 @@ public:
     void connectFailed(const QByteArray &toCall, ConnectAnswer answer) override;
 
 private:
+    FailureWord failureWord_;
     struct User {
         LineBuffer lines;
         Connection *onward = nullptr; // the link to the station the user connected to

@@ -1,5 +1,6 @@
 #include "tncsim/StationCatalog.h"
 
+#include "tncsim/BbsStation.h"
 #include "tncsim/CallingStation.h"
 #include "tncsim/Callsign.h"
 #include "tncsim/ChatterStation.h"
@@ -32,6 +33,24 @@ std::optional<qint64> millisecondsOf(const QByteArray &seconds, int minimum) {
     return qint64(value) * 1000;
 }
 
+// A mailbox; the argument "fbb" lists in FBB's own line form.
+std::unique_ptr<Station> makeBbs(const QByteArray &call, const QByteArray &argument) {
+    if (argument.isEmpty())
+        return std::make_unique<BbsStation>(call);
+    if (argument.toLower() == "fbb")
+        return std::make_unique<BbsStation>(call, BbsStation::ListingForm::Fbb);
+    return nullptr;
+}
+
+// A node; the argument "timeout" reports a failed onward connect as a timeout.
+std::unique_ptr<Station> makeNode(const QByteArray &call, const QByteArray &argument) {
+    if (argument.isEmpty())
+        return std::make_unique<NodeStation>(call);
+    if (argument.toLower() == "timeout")
+        return std::make_unique<NodeStation>(call, NodeStation::FailureWord::Timeout);
+    return nullptr;
+}
+
 std::unique_ptr<Station> makeCaller(const QByteArray &call, const QByteArray &argument) {
     if (argument.isEmpty())
         return std::make_unique<CallingStation>(call);
@@ -54,7 +73,8 @@ template <typename Kind> StationCatalog::Maker withInterval() {
 StationCatalog StationCatalog::standard() {
     StationCatalog catalog;
     catalog.add("echo", withoutArgument<EchoStation>());
-    catalog.add("node", withoutArgument<NodeStation>());
+    catalog.add("node", makeNode);
+    catalog.add("bbs", makeBbs);
     catalog.add("busy", withoutArgument<BusyStation>());
     catalog.add("unreachable", withoutArgument<UnreachableStation>());
     catalog.add("caller", makeCaller);
@@ -65,8 +85,9 @@ StationCatalog StationCatalog::standard() {
 }
 
 QByteArrayList StationCatalog::demoSet() {
-    return {"echo:QQ7ECH",        "node:QQ3NOD",      "dxcluster:QQ5DX:15", "busy:QQ8BSY",
-            "unreachable:QQ9NOA", "caller:QQ5CAL:20", "chatter:QQ6RAD:10",  "netrom:QQ4NOD:60"};
+    return {"bbs:QQ2BBS",         "echo:QQ7ECH",       "node:QQ3NOD",
+            "dxcluster:QQ5DX:15", "busy:QQ8BSY",       "unreachable:QQ9NOA",
+            "caller:QQ5CAL:20",   "chatter:QQ6RAD:10", "netrom:QQ4NOD:60"};
 }
 
 void StationCatalog::add(const QByteArray &kind, Maker maker) {
