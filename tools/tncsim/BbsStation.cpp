@@ -81,6 +81,7 @@ void BbsStation::received(Connection &connection, const QByteArray &data) {
 }
 
 void BbsStation::command(Connection &connection, Session &session, const QByteArray &line) {
+    heard_ << line;
     if (!session.expectedAnswer.isEmpty()) {
         if (acceptsAnswer(session, line)) {
             session.sysop = true;

@@ -40,6 +40,8 @@ public:
                         int messageCount = defaultMessageCount);
 
     const std::vector<Message> &messages() const { return messages_; }
+    // Every command line the mailbox has been given, in order.
+    const QByteArrayList &heard() const { return heard_; }
     QByteArray prompt() const;
     QByteArray listingLine(const Message &message) const;
 
@@ -63,6 +65,7 @@ private:
     ListingForm form_;
     std::vector<Message> messages_;
     std::map<Connection *, Session> sessions_;
+    QByteArrayList heard_;
     int challenges_ = 0;
 };
 
