@@ -3,6 +3,7 @@
 #include "app/ToolbarIcons.h"
 #include "core/Automation.h"
 #include "core/CoreTexts.h"
+#include "core/ui/TYhteys.h"
 #include "foundation/Prompter.h"
 #include "foundation/Shell.h"
 #include "foundation/WindowMessageEvent.h"
@@ -74,6 +75,8 @@ Tkernel_form::Tkernel_form(Engine &engine, QWidget *parent)
     });
     connect(&engine_, &Engine::endOfRunReached, this, &QWidget::close);
     connect(&engine_, &Engine::commandEnabledChanged, this, &Tkernel_form::showCommandEnabled);
+    connect(&engine_.automation(), &Automation::chooserRequested, this,
+            &Tkernel_form::openScriptChooser);
     HostModeControl &hostMode = engine_.hostMode();
     connect(&hostMode, &HostModeControl::monitorCaptionChanged, this,
             [this](const QString &caption) {
@@ -394,6 +397,26 @@ void Tkernel_form::createChannelWindow(int channel) {
     }
     connect(window, &MdiChildWindow::activated, this,
             [this, channel] { postMessage(CM_SELECT_CHANNEL, channel); });
+}
+
+void Tkernel_form::openScriptChooser(int channel, const QString &missingScript) {
+    auto *chooser = new TYhteys(channel, engine_.scripts(), engine_.services().prompter,
+                                engine_.language(), !engine_.notConfigured(), this);
+    connect(chooser, &TYhteys::chosen, this, [this](int n, const std::optional<QString> &path) {
+        engine_.automation().chooserClosed(n, path);
+    });
+    connect(chooser, &TYhteys::missingScriptSaved, this,
+            [this] { postMessage(CM_RERUN_AUTOMATION); });
+    connect(chooser, &TYhteys::notConfigured, this, [this] {
+        engine_.services().prompter.show(coretexts::firstRunWarning.in(engine_.language()));
+    });
+    if (TMDIChild *window = channelWindow(channel)) {
+        const QPoint corner = window->mapToGlobal(QPoint(0, 0));
+        chooser->move(corner + QPoint(50, 150));
+    }
+    chooser->show();
+    if (!missingScript.isEmpty())
+        chooser->editMissingScript(missingScript);
 }
 
 void Tkernel_form::placeAndToggle(MdiChildWindow *window, const QByteArray &positionKey,

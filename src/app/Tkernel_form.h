@@ -77,6 +77,7 @@ private:
     void updateConnectionMenu(Language language);
     void showOptionChecked(Option option, bool on);
     void showCommandEnabled(Command command, bool enabled);
+    void openScriptChooser(int channel, const QString &missingScript);
     void applyToggleFontToWindows();
     void chooseToggleFont();
     void openManual();

@@ -73,4 +73,25 @@ inline constexpr BiText dxStringCaption{"DX etsittävä merkkijono. Tyhjä lopet
                                         "DX string to found. Empty disable search"};
 inline constexpr BiText dxStringPrompt{"String", "String"};
 
+// The connect-script chooser.
+inline constexpr BiText chooserCaption{"Yhteys CH %1", "Connection CH %1"};
+inline constexpr BiText chooserTitle{"Yhteys..", "Connection.."};
+inline constexpr BiText editingCaption{"Editoidaan..", "Editing.."};
+inline constexpr BiText okButton{"OK", "OK"};
+inline constexpr BiText cancelButton{"Peruuta", "Cancel"};
+inline constexpr BiText saveButton{"Tallenna", "Save"};
+inline constexpr BiText connectItem{"Yhteys", "Connect"};
+inline constexpr BiText modifyItem{"Muokkaa", "Modify"};
+inline constexpr BiText newItem{"Uusi", "New"};
+inline constexpr BiText deleteItem{"Poista", "Delete"};
+inline constexpr BiText fileNameCaption{"Tiedoston nimi", "File name"};
+inline constexpr BiText fileNamePrompt{"Nimi ilman päätettä", "Name without extension"};
+inline constexpr BiText deleteQuestion{"Haluatko poistaa tämän %1 Connect-tiedoston ??",
+                                       "Do you want to delete Connect script %1"};
+inline constexpr BiText scriptNameRefused{
+    "Nimeä %1 ei voi käyttää: skriptin nimessä ei saa olla kansiota eikä \"..\".",
+    "The name %1 cannot be used: a script name holds no folder and no \"..\"."};
+inline constexpr BiText scriptNotSaved{"Skriptiä ei voitu tallentaa: %1",
+                                       "The script could not be saved: %1"};
+
 } // namespace krx::coretexts

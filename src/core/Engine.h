@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Commands.h"
+#include "core/ScriptLibrary.h"
 #include "foundation/Channels.h"
 #include "foundation/Clock.h"
 #include "foundation/IniFile.h"
@@ -122,6 +123,7 @@ public:
     MessageStore *store() const { return store_.get(); }
 
     Automation &automation() { return *automation_; }
+    const ScriptLibrary &scripts() const { return scripts_; }
     // The DX special string, upper-cased; empty switches the special alert off.
     void setDxSpecialString(const QByteArray &text) { settings_.dxSpecialString = text; }
 
@@ -194,6 +196,7 @@ private:
     std::unique_ptr<MessageStore> store_;
     std::map<Command, bool> commandEnabled_;
     std::unique_ptr<Automation> automation_;
+    ScriptLibrary scripts_{directory_};
 };
 
 } // namespace krx

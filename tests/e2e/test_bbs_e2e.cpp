@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(demo.store().newestNumber(), 261799);
         QVERIFY(demo.runUntil([&] { return demo.tnc.linkedCall(4).isEmpty(); }));
         std::size_t filed = 0;
-        for (const QString &name : {"ALL", "DX", "PERSONAL"})
+        for (const QString &name : QStringList{"ALL", "DX", "PERSONAL"})
             filed += demo.list(name).size();
         QCOMPARE(filed, std::size_t(50));
         for (const HeaderRecord &record : demo.list("PERSONAL")) {

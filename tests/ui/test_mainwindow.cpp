@@ -4,11 +4,13 @@
 #include "HostFrames.h"
 #include "TempProgramDir.h"
 #include "app/Tkernel_form.h"
+#include "core/ui/TYhteys.h"
 #include "hostmode/HostModeControl.h"
 #include "store/DateConversion.h"
 #include "store/ListFile.h"
 #include "store/MessageStore.h"
 #include "store/ui/Tlista.h"
+#include "terminal/QsoChannel.h"
 #include "terminal/ui/TMDIChild.h"
 
 #include <QLabel>
@@ -318,6 +320,24 @@ private slots:
             QCOMPARE(f.window->channelWindow(other)->windowTitle(),
                      QString("(%1) DISCONNECTED ").arg(other));
         QVERIFY(f.window->toolButton("e_c2")->isChecked());
+    }
+
+    // F2 without bbs.txt: the message, the chooser in its editor; once the script is saved
+    // the BBS connect starts on its own.
+    void aMissingBbsScriptIsWrittenThenUsed() {
+        Fixture f(Fixture::settings(0, 2));
+        f.engine->selectChannel(1);
+        f.window->runCommand(Command::Bbs);
+        QVERIFY(f.prompter.shown.back().text.startsWith("Script tiedosto bbs.txt ei ole"));
+        auto *chooser = f.window->findChild<TYhteys *>();
+        QVERIFY(chooser);
+        QVERIFY(chooser->isEditing());
+        chooser->editor()->setPlainText("c QQ2BBS");
+        chooser->talletaClick();
+        QCoreApplication::sendPostedEvents(); // CM_RERUN_AUTOMATION
+        QVERIFY(!f.engine->commandEnabled(Command::Bbs));
+        QVERIFY(f.engine->channel(1)->procedureState().scriptActive);
+        QCOMPARE(f.engine->channel(1)->procedureState().scriptLines, QByteArrayList{"c QQ2BBS"});
     }
 
     void helpOpensTheManual() {
