@@ -161,6 +161,30 @@ private slots:
         QCOMPARE(f.ended.size(), 1);
     }
 
+    // The sys command: the station's challenge is answered (MD5 over the bracketed number and
+    // the password), the wait ends at the station's next prompt.
+    void sysopLoginAnswersAndWaitsForThePrompt() {
+        ChannelFixture f([](Settings &s) { s.homeBbs = "QQ2BBS"; });
+        f.setLinkState(LinkState::Connected);
+        f.engine->SysopLogin({"SecretPw2025", "SYS", "QQ2BBS-0>", true});
+        QCOMPARE(f.send.texts, QByteArrayList{"SYS\r"});
+        QCOMPARE(f.engine->procedureState().Procedure, int(procedures::sysopLogin));
+        f.response(7, "QQ2BBS-0>  3 1 5 2 4 [a7Xk20Qz9B]\r");
+        QCOMPARE(f.send.texts.last(), QByteArray("89f8bbcb941be3aec999fcddef6c6001\r"));
+        QCOMPARE(f.engine->procedureState().Procedure, int(procedures::sysopLogin));
+        f.response(7, "Ok\r(1) QQ2BBS BBS (H for help) >\r");
+        QCOMPARE(f.engine->procedureState().Procedure, int(procedures::none));
+        QVERIFY(!f.engine->procedures().isRunning(ProcedureFamily::SysopLoginWait));
+    }
+
+    void sysopLoginWithoutAPasswordSendsNothing() {
+        ChannelFixture f;
+        f.setLinkState(LinkState::Connected);
+        f.engine->SysopLogin({{}, "SYS", "QQ2BBS-0>", true});
+        QVERIFY(f.send.texts.isEmpty());
+        QCOMPARE(f.engine->procedureState().Procedure, int(procedures::none));
+    }
+
     void isPrompt_data() {
         QTest::addColumn<QByteArray>("bbsPrompt");
         QTest::addColumn<QByteArray>("line");

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -250,6 +251,24 @@ private slots:
         QTest::keyClick(f.tx(), Qt::Key_Backspace);
         QCOMPARE(f.tx()->toPlainText(), QString("on"));
         QVERIFY(f.send.texts.isEmpty());
+    }
+
+    // The steps still to come show in a list on the window while the script runs.
+    void theRunningScriptShows() {
+        Fixture f;
+        f.home.write("autocon/bbs.txt", "c QQ3NOD\r\nC QQ2BBS\r\n");
+        QVERIFY(!f.window->scriptList()->isVisibleTo(f.window.get()));
+        QVERIFY(f.engine->StartScript(procedures::connectWait, "autocon\\bbs.txt"));
+        f.engine->channelState().connect_initiated_here = true;
+        QCOMPARE(f.window->scriptList()->objectName(), QString("script_1"));
+        QVERIFY(f.window->scriptList()->isVisibleTo(f.window.get()));
+        QCOMPARE(f.window->scriptList()->count(), 2);
+        f.setLinkState(LinkState::Connected);
+        f.linkStatus("(1) CONNECTED to QQ3NOD");
+        QCOMPARE(f.window->scriptList()->count(), 1);
+        QCOMPARE(f.window->scriptList()->item(0)->text(), QString("C QQ2BBS"));
+        f.response(7, "*** CONNECTED to QQ2BBS\r");
+        QVERIFY(!f.window->scriptList()->isVisibleTo(f.window.get()));
     }
 
     void keysTypedInTheRxPaneGoToTheTxPane() {

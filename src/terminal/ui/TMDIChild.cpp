@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -32,6 +33,9 @@ constexpr int smallScreenHeight = 600;
 constexpr int widthInCharacters = 86;
 constexpr int meterWidth = 320;
 constexpr int meterHeight = 96;
+constexpr int scriptListLeft = 450;
+constexpr int scriptListTop = 60;
+constexpr int scriptListHeight = 70;
 
 } // namespace
 
@@ -135,6 +139,13 @@ void TMDIChild::buildMeter(Language language) {
     layout->addLayout(labels);
     layout->addWidget(mittari_);
     tilaruutu_->hide();
+
+    scriptList_ = new QListWidget(this);
+    scriptList_->setObjectName(QStringLiteral("script_%1").arg(engine_.channel()));
+    scriptList_->setStyleSheet(QStringLiteral("background: aqua"));
+    scriptList_->setFocusPolicy(Qt::NoFocus);
+    scriptList_->move(scriptListLeft, scriptListTop);
+    scriptList_->hide();
 }
 
 void TMDIChild::buildStatusBar() {
@@ -168,6 +179,7 @@ void TMDIChild::connectMenus() {
 
 void TMDIChild::connectEngine() {
     connect(&engine_, &QsoChannel::captionChanged, this, &QWidget::setWindowTitle);
+    connect(&engine_, &QsoChannel::scriptChanged, this, &TMDIChild::showScript);
     connect(&engine_, &QsoChannel::statusPanelChanged, this,
             [this](int panel, const QString &text) { statusPanels_[panel]->setText(text); });
     connect(&engine_, &QsoChannel::scrollLockChanged, this, &TMDIChild::showScrollLock);
@@ -221,6 +233,24 @@ void TMDIChild::keepTxLinesWithinLimit() {
 
 void TMDIChild::showScrollLock(bool on) {
     menus_->action(E::ScrollLock)->setChecked(on);
+}
+
+void TMDIChild::showScript() {
+    const QByteArrayList &steps = engine_.procedureState().scriptLines;
+    if (steps.isEmpty()) {
+        scriptList_->hide();
+        return;
+    }
+    scriptList_->clear();
+    int widest = 0;
+    for (const QByteArray &step : steps) {
+        const QString text = ansiToString(step);
+        scriptList_->addItem(text);
+        widest = std::max(widest, scriptList_->fontMetrics().horizontalAdvance(text));
+    }
+    scriptList_->resize(widest + 16, scriptListHeight);
+    scriptList_->show();
+    scriptList_->raise();
 }
 
 void TMDIChild::showMeter() {

@@ -9,6 +9,7 @@
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
+class QListWidget;
 class QProgressBar;
 class QSplitter;
 class QStatusBar;
@@ -40,6 +41,8 @@ public:
     TypingPane *txPane() const { return kirjoitus_; }
     TextPaneView *rxPane() const { return memo_; }
     QLabel *statusPanel(int panel) const;
+    // The steps of the running connect script still to come; hidden when none runs.
+    QListWidget *scriptList() const { return scriptList_; }
     ChannelMenus &menus() const { return *menus_; }
 
 signals:
@@ -60,6 +63,7 @@ private:
     void keepTxLinesWithinLimit();
     void showScrollLock(bool on);
     void showMeter();
+    void showScript();
     void placeMeter();
     void Leikkaa1Click();
     void Kopioi1Click();
@@ -74,6 +78,7 @@ private:
     TextPaneView *memo_ = nullptr;
     std::unique_ptr<PaneEdits> edits_;
     QGroupBox *tilaruutu_ = nullptr;
+    QListWidget *scriptList_ = nullptr;
     QLabel *koko_ = nullptr;
     QLabel *cps_ = nullptr;
     QProgressBar *mittari_ = nullptr;
