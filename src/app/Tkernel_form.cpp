@@ -26,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -39,6 +40,8 @@ constexpr Language languages[] = {Language::Finnish, Language::English};
 constexpr int bufferPanelWidth = 100;
 constexpr int hintPanelWidth = 250;
 constexpr int channelWindowOffset = 30;
+constexpr int chooserOffsetX = 50;
+constexpr int chooserOffsetY = 150;
 
 int indexOf(Language language) {
     return language == Language::English ? 1 : 0;
@@ -410,11 +413,24 @@ void Tkernel_form::openScriptChooser(int channel, const QString &missingScript) 
     connect(chooser, &TYhteys::notConfigured, this, [this] {
         engine_.services().prompter.show(coretexts::firstRunWarning.in(engine_.language()));
     });
-    if (TMDIChild *window = channelWindow(channel)) {
-        const QPoint corner = window->mapToGlobal(QPoint(0, 0));
-        chooser->move(corner + QPoint(50, 150));
-    }
+    chooser->adjustSize();
+    // Below the channel window's top left corner, or over the main window when the channel
+    // window is minimised; always on the screen.
+    const TMDIChild *window = channelWindow(channel);
+    const QMdiSubWindow *frame = window ? window->subWindow() : nullptr;
+    QPoint at = frame && !frame->isMinimized()
+                    ? frame->mapToGlobal(QPoint(chooserOffsetX, chooserOffsetY))
+                    : mapToGlobal(rect().center() - chooser->rect().center());
+    const QRect screen = this->screen()->availableGeometry();
+    at.setX(std::clamp(at.x(), screen.left(),
+                       std::max(screen.left(), screen.right() - chooser->width())));
+    at.setY(std::clamp(at.y(), screen.top(),
+                       std::max(screen.top(), screen.bottom() - chooser->height())));
+    chooser->move(at);
     chooser->show();
+    // The keys go to the chooser at once: the list, or the editor of a missing script.
+    chooser->raise();
+    chooser->activateWindow();
     if (!missingScript.isEmpty())
         chooser->editMissingScript(missingScript);
 }
