@@ -94,6 +94,9 @@ void Engine::createStore() {
 }
 
 void Engine::createChannels(int count) {
+    // The lists window starts the store when it loads its lists; without it the engine does.
+    if (store_ && !store_->isStarted())
+        store_->Start();
     if (!channelCountValid())
         return;
     const ChannelContext context{runContext(), dxQuiet_->timer()};

@@ -30,6 +30,8 @@ public:
                      const QByteArray &bbsScript = "c QQ3NOD\r\nC QQ7ECH\r\n") {
         tnc.addStation(std::make_unique<tncsim::NodeStation>("QQ3NOD"));
         tnc.addStation(std::make_unique<tncsim::EchoStation>("QQ7ECH"));
+        home.write("epurt.ini", "OMAT\r\nALL\r\n"); // the lists the store starts with
+        home.write("read.ini", "");
         home.write("KRX.INI", "[portti asetus]\r\nEMU=6\r\n[krx asetus]\r\noma kutsu=QQ1ZZZ\r\n"
                               "kanavien maara=3\r\n" +
                                   timers + "[laatikko]\r\noma BBS=QQ7ECH\r\n");

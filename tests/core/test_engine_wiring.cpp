@@ -56,6 +56,8 @@ private slots:
         QVERIFY2(pty.open(), qPrintable(pty.errorString()));
 
         test::TempProgramDir home;
+        home.write("epurt.ini", "OMAT\r\nALL\r\n"); // the lists the store starts with
+        home.write("read.ini", "");
         home.write("KRX.INI", settingsFile(pty.slavePath()));
         test::ScriptedPrompter prompter;
         test::RecordingSoundPlayer sound;

@@ -31,7 +31,8 @@ constexpr qint64 patienceMs = 60000;
 // The demo program directory, copied, with its settings changed where a test says so.
 class DemoSetup {
 public:
-    explicit DemoSetup(const QList<std::pair<QByteArray, QByteArray>> &settings = {}) {
+    explicit DemoSetup(const QList<std::pair<QByteArray, QByteArray>> &settings = {},
+                       const std::function<void(test::TempProgramDir &)> &prepare = {}) {
         const QDir demo(QStringLiteral(KRX_DEMO_DIR));
         QDirIterator files(demo.path(), QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
@@ -40,6 +41,8 @@ public:
             if (file.open(QIODevice::ReadOnly))
                 home.write(demo.relativeFilePath(path), file.readAll());
         }
+        if (prepare)
+            prepare(home);
         IniFile main(home.filePath("KRX.INI"));
         for (const auto &[key, value] : settings)
             main.writeString("krx asetus", key, value);
@@ -99,7 +102,7 @@ private slots:
     // rules, the link closed; a second F5 asks for exactly the messages after the newest.
     void fetchingHeadersTwice() {
         DemoSetup demo;
-        QVERIFY(demo.store().isStarted() || demo.store().Start());
+        QVERIFY(demo.store().isStarted());
         demo.prompter.inputNext(QStringLiteral("50"));
         demo.engine.automation().FetchHeaders(Origin::User);
         QVERIFY(!demo.engine.commandEnabled(Command::FetchHeaders));
@@ -123,6 +126,27 @@ private slots:
         QCOMPARE(listingRequests(demo.bbs->heard()).last(), QByteArray("LR 261800-"));
         QCOMPARE(demo.prompter.inputPrompts.size(), 1);
         QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // Fetching marked messages: the transfer is not built yet, so the link is closed once the
+    // script has connected, the command is ready again and its timer re-armed.
+    void fetchingMessagesEndsCleanlyForNow() {
+        HeaderRecord marked;
+        marked.kind = 'P';
+        marked.status = status::toFetch;
+        marked.number = 7;
+        marked.bbs_number = 261555;
+        marked.to = QByteArray("QQ1ZZZ");
+        DemoSetup demo({}, [&marked](test::TempProgramDir &home) {
+            home.write("data/PERSONAL.lst", ListFile::mark + marked.encode());
+        });
+        demo.engine.automation().FetchMessages(Origin::User);
+        QVERIFY(!demo.engine.commandEnabled(Command::FetchMessages));
+        QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::FetchMessages); }));
+        QVERIFY(demo.engine.messageFetchTimer().isActive());
+        QVERIFY(demo.runUntil([&] { return demo.tnc.linkedCall(4).isEmpty(); }));
+        QVERIFY(demo.engine.channel(4)->rx().text().contains("ei ole viel\xe4"));
+        QVERIFY(demo.prompter.shown.empty());
     }
 
     // No key or mouse for the idle period starts the header timer; it fetches unattended a

@@ -90,6 +90,8 @@ private slots:
         tncsim::Tnc tnc(clock);
         tnc.rejectCommand("X 1", "INVALID PARAMETER X");
         test::TempProgramDir home;
+        home.write("epurt.ini", "OMAT\r\nALL\r\n"); // the lists the store starts with
+        home.write("read.ini", "");
         home.write("KRX.INI",
                    "[portti asetus]\r\nEMU=6\r\n[krx asetus]\r\noma kutsu=QQ1ZZZ\r\n"
                    "kanavien maara=4\r\npoissa aika=0\r\n[laatikko]\r\noma BBS=QQ2BBS\r\n"
@@ -144,6 +146,8 @@ private slots:
         tncsim::Tnc tnc(clock);
         tnc.addStation(std::make_unique<tncsim::ChatterStation>("QQ6RAD", 1000));
         test::TempProgramDir home;
+        home.write("epurt.ini", "OMAT\r\nALL\r\n"); // the lists the store starts with
+        home.write("read.ini", "");
         home.write("KRX.INI",
                    "[portti asetus]\r\nEMU=6\r\n[krx asetus]\r\noma kutsu=QQ1ZZZ\r\n"
                    "kanavien maara=2\r\npoissa aika=0\r\n[laatikko]\r\noma BBS=QQ2BBS\r\n"
