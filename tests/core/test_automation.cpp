@@ -3,6 +3,7 @@
 
 #include "FakeClock.h"
 #include "FakeSeams.h"
+#include "SimulatedTime.h"
 #include "TempProgramDir.h"
 #include "core/Automation.h"
 #include "core/Engine.h"
@@ -21,7 +22,6 @@ using Origin = Automation::Origin;
 
 namespace {
 
-constexpr qint64 stepMs = 20;
 constexpr qint64 patienceMs = 30000;
 
 class Fixture {
@@ -47,13 +47,7 @@ public:
     }
 
     bool runUntil(const std::function<bool()> &done) {
-        for (qint64 waited = 0; !done(); waited += stepMs) {
-            if (waited >= patienceMs)
-                return false;
-            clock.advance(stepMs);
-            QCoreApplication::sendPostedEvents();
-        }
-        return true;
+        return test::runUntil(clock, done, patienceMs);
     }
 
     QsoChannel &channel(int n) { return *engine.channel(n); }

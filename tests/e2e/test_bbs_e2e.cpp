@@ -3,6 +3,7 @@
 
 #include "FakeClock.h"
 #include "FakeSeams.h"
+#include "SimulatedTime.h"
 #include "TempProgramDir.h"
 #include "core/Automation.h"
 #include "core/Engine.h"
@@ -25,7 +26,6 @@ using Origin = Automation::Origin;
 
 namespace {
 
-constexpr qint64 stepMs = 20;
 constexpr qint64 patienceMs = 60000;
 
 // The demo program directory, copied, with its settings changed where a test says so.
@@ -59,13 +59,7 @@ public:
     }
 
     bool runUntil(const std::function<bool()> &done) {
-        for (qint64 waited = 0; !done(); waited += stepMs) {
-            if (waited >= patienceMs)
-                return false;
-            clock.advance(stepMs);
-            QCoreApplication::sendPostedEvents(); // the boxes show here
-        }
-        return true;
+        return test::runUntil(clock, done, patienceMs);
     }
 
     MessageStore &store() { return *engine.store(); }

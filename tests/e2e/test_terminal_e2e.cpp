@@ -4,6 +4,7 @@
 
 #include "FakeClock.h"
 #include "FakeSeams.h"
+#include "SimulatedTime.h"
 #include "TempProgramDir.h"
 #include "core/Engine.h"
 #include "hostmode/HostModeControl.h"
@@ -30,7 +31,6 @@ Q_DECLARE_METATYPE(krx::LinkState)
 namespace {
 
 constexpr int channelCount = 4;
-constexpr qint64 stepMs = 20;
 constexpr qint64 patienceMs = 20000;
 
 QByteArray settingsFile(const QByteArray &greeting) {
@@ -75,12 +75,7 @@ public:
 
     // Moves simulated time on until `done` holds; false when it did not within the patience.
     bool runUntil(const std::function<bool()> &done) {
-        for (qint64 waited = 0; !done(); waited += stepMs) {
-            if (waited >= patienceMs)
-                return false;
-            clock.advance(stepMs);
-        }
-        return true;
+        return test::runUntil(clock, done, patienceMs);
     }
 
     template <typename Kind> Kind *add(std::unique_ptr<Kind> station) {

@@ -79,6 +79,55 @@ QByteArray initFrame(const QByteArray &command) {
     return QByteArray(1, 0) + '\x01' + char(command.size() - 1) + command;
 }
 
+// The engine on a program directory with the given TNC init list and channel count, the
+// simulated TNC behind a recording transport, and a user who keeps every box open.
+class WirePath {
+public:
+    WirePath(const QByteArray &initList, int channels) : user(clock) {
+        home.write("epurt.ini", "OMAT\r\nALL\r\n"); // the lists the store starts with
+        home.write("read.ini", "");
+        home.write("virhe.wav", "RIFF");
+        home.write("KRX.INI", "[portti asetus]\r\nEMU=6\r\n[krx asetus]\r\noma kutsu=QQ1ZZZ\r\n"
+                              "kanavien maara=" +
+                                  QByteArray::number(channels) +
+                                  "\r\npoissa aika=0\r\n[laatikko]\r\noma BBS=QQ2BBS\r\n"
+                                  "[TNC INIT]\r\n" +
+                                  initList);
+        engine.setTransportFactory([this](const Settings &) {
+            auto transport = std::make_unique<RecordingTransport>(tnc, clock);
+            transport->sent = &sent;
+            return transport;
+        });
+    }
+
+    void start() {
+        engine.start();
+        engine.createChannels(engine.settings().channelCount);
+        engine.startHostMode();
+    }
+
+    // Moves time on in steps, letting the boxes show between them, while `going` holds;
+    // keeps the most requests ever unanswered.
+    void run(const std::function<bool()> &going) {
+        for (int step = 0; step < 10000 && going(); ++step) {
+            clock.advance(20);
+            QCoreApplication::sendPostedEvents(); // where the boxes show
+            mostUnanswered = std::max(mostUnanswered, engine.hostMode().unansweredRequests());
+        }
+    }
+
+    test::FakeClock clock;
+    tncsim::Tnc tnc{clock};
+    test::TempProgramDir home;
+    PatientUser user;
+    test::RecordingSoundPlayer sound;
+    test::RecordingShell shell;
+    QByteArrayList sent;
+    int mostUnanswered = 0;
+    Engine engine{ProgramDirectory(home.path()), QStringLiteral("krx"),
+                  Services{clock, user, sound, shell}};
+};
+
 } // namespace
 
 class WirePathTest : public QObject {
@@ -86,55 +135,28 @@ class WirePathTest : public QObject {
 
 private slots:
     void aBoxLeftOpenChangesNothingOnTheLine() {
-        test::FakeClock clock;
-        tncsim::Tnc tnc(clock);
-        tnc.rejectCommand("X 1", "INVALID PARAMETER X");
-        test::TempProgramDir home;
-        home.write("epurt.ini", "OMAT\r\nALL\r\n"); // the lists the store starts with
-        home.write("read.ini", "");
-        home.write("KRX.INI",
-                   "[portti asetus]\r\nEMU=6\r\n[krx asetus]\r\noma kutsu=QQ1ZZZ\r\n"
-                   "kanavien maara=4\r\npoissa aika=0\r\n[laatikko]\r\noma BBS=QQ2BBS\r\n"
-                   "[TNC INIT]\r\nx0=MUISC\r\nx1=X 1\r\nx2=T 5\r\nx3=K 1\r\n");
-        PatientUser user(clock);
-        test::RecordingSoundPlayer sound;
-        test::RecordingShell shell;
-        Engine engine(ProgramDirectory(home.path()), QStringLiteral("krx"),
-                      Services{clock, user, sound, shell});
-        QByteArrayList sent;
-        engine.setTransportFactory([&](const Settings &) {
-            auto transport = std::make_unique<RecordingTransport>(tnc, clock);
-            transport->sent = &sent;
-            return transport;
-        });
-        engine.start();
-        engine.createChannels(4);
-        engine.startHostMode();
+        WirePath w("x0=MUISC\r\nx1=X 1\r\nx2=T 5\r\nx3=K 1\r\n", 4);
+        w.tnc.rejectCommand("X 1", "INVALID PARAMETER X");
+        w.start();
+        const QDateTime end = w.clock.now().addSecs(120);
+        w.run([&] { return w.clock.now() < end; });
 
-        int mostUnanswered = 0;
-        for (int step = 0;
-             step < 5000 && clock.now() < QDateTime(QDate(2026, 12, 11), QTime(14, 39)); ++step) {
-            clock.advance(20);
-            QCoreApplication::sendPostedEvents(); // where the boxes show
-            mostUnanswered = std::max(mostUnanswered, engine.hostMode().unansweredRequests());
-        }
-
-        QCOMPARE(user.shown, QStringList{"INVALID PARAMETER X"});
+        QCOMPARE(w.user.shown, QStringList{"INVALID PARAMETER X"});
         QByteArrayList initSent;
-        for (const QByteArray &frame : sent)
+        for (const QByteArray &frame : w.sent)
             if (frame.startsWith(QByteArray("\0\x01", 2)) && !frame.endsWith("G") &&
                 !frame.endsWith("L") && !frame.endsWith("@B"))
                 initSent << frame;
         QByteArrayList expected;
-        for (const QByteArray &command : engine.settings().initCommands)
+        for (const QByteArray &command : w.engine.settings().initCommands)
             expected << initFrame(command);
         QCOMPARE(initSent, expected);
-        QCOMPARE(tnc.ownCall(), QByteArray("QQ1ZZZ"));
-        QCOMPARE(tnc.channelCount(), 4);
-        QCOMPARE(mostUnanswered, 1);
-        QCOMPARE(tnc.violationCount(), 0);
-        QVERIFY(!engine.hostMode().isLineLost());
-        QVERIFY(sound.played.isEmpty()); // no false line loss
+        QCOMPARE(w.tnc.ownCall(), QByteArray("QQ1ZZZ"));
+        QCOMPARE(w.tnc.channelCount(), 4);
+        QCOMPARE(w.mostUnanswered, 1);
+        QCOMPARE(w.tnc.violationCount(), 0);
+        QVERIFY(!w.engine.hostMode().isLineLost());
+        QVERIFY(w.sound.played.isEmpty()); // no false line loss
     }
 
     // The monitor log cannot be written while traffic is routed: its box waits until the
@@ -142,46 +164,19 @@ private slots:
     void aLogFailureBoxStopsNothing() {
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))
             QSKIP("needs /dev/full");
-        test::FakeClock clock;
-        tncsim::Tnc tnc(clock);
-        tnc.addStation(std::make_unique<tncsim::ChatterStation>("QQ6RAD", 1000));
-        test::TempProgramDir home;
-        home.write("epurt.ini", "OMAT\r\nALL\r\n"); // the lists the store starts with
-        home.write("read.ini", "");
-        home.write("KRX.INI",
-                   "[portti asetus]\r\nEMU=6\r\n[krx asetus]\r\noma kutsu=QQ1ZZZ\r\n"
-                   "kanavien maara=2\r\npoissa aika=0\r\n[laatikko]\r\noma BBS=QQ2BBS\r\n"
-                   "[TNC INIT]\r\nx0=MUISC\r\n");
-        home.write("virhe.wav", "RIFF");
-        PatientUser user(clock);
-        user.savePath = QStringLiteral("/dev/full");
-        test::RecordingSoundPlayer sound;
-        test::RecordingShell shell;
-        Engine engine(ProgramDirectory(home.path()), QStringLiteral("krx"),
-                      Services{clock, user, sound, shell});
-        QByteArrayList sent;
-        engine.setTransportFactory([&](const Settings &) {
-            auto transport = std::make_unique<RecordingTransport>(tnc, clock);
-            transport->sent = &sent;
-            return transport;
-        });
-        engine.start();
-        engine.createChannels(2);
-        engine.startHostMode();
-        engine.monitor().toggleLog();
-        QVERIFY(engine.monitor().isLogging());
+        WirePath w("x0=MUISC\r\n", 2);
+        w.tnc.addStation(std::make_unique<tncsim::ChatterStation>("QQ6RAD", 1000));
+        w.user.savePath = QStringLiteral("/dev/full");
+        w.start();
+        w.engine.monitor().toggleLog();
+        QVERIFY(w.engine.monitor().isLogging());
+        w.run([&] { return w.user.shown.isEmpty(); });
 
-        int mostUnanswered = 0;
-        for (int step = 0; step < 5000 && user.shown.isEmpty(); ++step) {
-            clock.advance(20);
-            QCoreApplication::sendPostedEvents();
-            mostUnanswered = std::max(mostUnanswered, engine.hostMode().unansweredRequests());
-        }
-        QCOMPARE(user.shown.size(), 1);
-        QVERIFY(!engine.monitor().isLogging());
-        QCOMPARE(mostUnanswered, 1);
-        QCOMPARE(tnc.violationCount(), 0);
-        QVERIFY(sound.played.isEmpty()); // no false line loss
+        QCOMPARE(w.user.shown.size(), 1);
+        QVERIFY(!w.engine.monitor().isLogging());
+        QCOMPARE(w.mostUnanswered, 1);
+        QCOMPARE(w.tnc.violationCount(), 0);
+        QVERIFY(w.sound.played.isEmpty()); // no false line loss
     }
 };
 

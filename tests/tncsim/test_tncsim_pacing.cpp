@@ -4,6 +4,7 @@
 
 #include "FakeClock.h"
 #include "HostLine.h"
+#include "SocketLine.h"
 #include "foundation/SystemClock.h"
 #include "tncsim/AnswerPacer.h"
 #include "tncsim/EchoStation.h"
@@ -16,8 +17,10 @@
 using namespace krx::tncsim;
 using krx::SystemClock;
 using krx::test::commandFrame;
+using krx::test::exchange;
 using krx::test::FakeClock;
 using krx::test::okAnswer;
+using krx::test::readSocket;
 using krx::test::textAnswer;
 
 namespace {
@@ -30,23 +33,6 @@ struct Received {
     QByteArrayList pieces;
     QList<qint64> at;
 };
-
-QByteArray readSocket(QTcpSocket &socket, int count) {
-    QByteArray data;
-    QElapsedTimer waited;
-    waited.start();
-    while (data.size() < count && waited.elapsed() < waitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        data += socket.readAll();
-    }
-    return data;
-}
-
-QByteArray exchange(QTcpSocket &socket, const QByteArray &request, int answerSize) {
-    socket.write(request);
-    socket.flush();
-    return readSocket(socket, answerSize);
-}
 
 } // namespace
 

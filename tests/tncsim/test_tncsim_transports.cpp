@@ -3,6 +3,7 @@
 
 #include "FakeClock.h"
 #include "HostLine.h"
+#include "SocketLine.h"
 #include "foundation/SystemClock.h"
 #include "tncsim/EchoStation.h"
 #include "tncsim/InProcessTransport.h"
@@ -20,9 +21,11 @@ using namespace krx::tncsim;
 using krx::SystemClock;
 using krx::test::commandFrame;
 using krx::test::dataAnswer;
+using krx::test::exchange;
 using krx::test::FakeClock;
 using krx::test::informationFrame;
 using krx::test::okAnswer;
+using krx::test::readSocket;
 using krx::test::textAnswer;
 
 namespace {
@@ -30,25 +33,6 @@ namespace {
 const QByteArray enterHostMode("\x18\x1bjhost1\r");
 const QByteArray hostModeConfirmed("* jhost1\r\n");
 constexpr int waitMs = 5000;
-
-// Reads from the socket until `count` bytes have come or the wait is over. The server runs
-// in this thread's event loop, so waiting means processing events.
-QByteArray readSocket(QTcpSocket &socket, int count) {
-    QByteArray data;
-    QElapsedTimer waited;
-    waited.start();
-    while (data.size() < count && waited.elapsed() < waitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        data += socket.readAll();
-    }
-    return data;
-}
-
-QByteArray exchange(QTcpSocket &socket, const QByteArray &request, int answerSize) {
-    socket.write(request);
-    socket.flush();
-    return readSocket(socket, answerSize);
-}
 
 QByteArray readPty(int fd, int count) {
     QByteArray data;
