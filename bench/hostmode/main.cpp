@@ -100,7 +100,7 @@ Figures overTcp(quint16 port, long cycles) {
         return {};
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket.write("\x18\x1bjhost1\r");
-    for (int i = 0; i < 50 && !socket.readAll().contains("JHOST1"); ++i)
+    for (int i = 0; i < 50 && !socket.readAll().toUpper().contains("JHOST1"); ++i)
         socket.waitForReadyRead(100);
     Twa8ded link = linkWithChannels(10);
     return measureCycles(link, cycles, [&socket](const QByteArray &frame) {

@@ -108,30 +108,29 @@ void Twa8ded::ForcePolls(int channel, int limit) {
 }
 
 HostResponse Twa8ded::AddResponseBytes(QByteArrayView chunk) {
-    unread_.append(chunk.data(), chunk.size());
-    for (qsizetype at = 0; at < unread_.size(); ++at) {
-        const char byte = unread_[at];
+    // Most reads hold one answer and nothing kept from before: read the chunk in place.
+    const QByteArray kept = std::exchange(unread_, {});
+    const QByteArray joined = kept.isEmpty() ? QByteArray() : kept + chunk.toByteArray();
+    const QByteArrayView input = kept.isEmpty() ? chunk : QByteArrayView(joined);
+    for (qsizetype at = 0; at < input.size(); ++at) {
+        const char byte = input[at];
         if (skipsTail(byte))
             continue;
         buffer_.append(byte);
         lastChannel_ = quint8(buffer_[0]);
-        if (buffer_.size() == 2 && quint8(buffer_[1]) > lastCode) {
-            unread_.clear();
+        if (buffer_.size() == 2 && quint8(buffer_[1]) > lastCode)
             return reject();
-        }
         if (bufferHoldsWholeResponse()) {
-            unread_.remove(0, at + 1);
+            unread_ = input.sliced(at + 1).toByteArray();
             return takeResponse();
         }
         if (buffer_.size() == receiveBufferSize) {
             // A text without end: the rest of it, when it comes after the next request, must not
             // be taken for that request's answer.
-            skipToZero_ = !unread_.sliced(at + 1).contains('\0');
-            unread_.clear();
+            skipToZero_ = !input.sliced(at + 1).contains('\0');
             return reject();
         }
     }
-    unread_.clear();
     return incomplete();
 }
 

@@ -61,8 +61,8 @@ void Tnc::write(const QByteArray &bytes) {
         requestFlagged_ = false;
         handle(*request);
     }
-    if (!output_.isEmpty() && !answerPendingSince_.isValid())
-        answerPendingSince_ = clock_.now();
+    if (!output_.isEmpty() && answerPendingSinceTick_ < 0)
+        answerPendingSinceTick_ = ticks_;
 }
 
 QByteArray Tnc::takeOutput() {
@@ -73,7 +73,7 @@ QByteArray Tnc::takeOutput(qsizetype bytes) {
     const QByteArray piece = output_.left(bytes);
     output_.remove(0, piece.size());
     if (output_.isEmpty()) {
-        answerPendingSince_ = {};
+        answerPendingSinceTick_ = -1;
         terminalText_ = false;
     }
     return piece;
@@ -89,7 +89,7 @@ void Tnc::startInHostMode(bool midFrame) {
 // host has read the answer.
 void Tnc::noteUnreadAnswer() {
     if (requestFlagged_ || output_.isEmpty() || !reader_.hasBufferedBytes() ||
-        answerPendingSince_.msecsTo(clock_.now()) >= repollAfterMs)
+        (ticks_ - answerPendingSinceTick_) * tickMs >= repollAfterMs)
         return;
     requestFlagged_ = true;
     violation(Violation::Kind::RequestBeforeAnswer,
@@ -193,6 +193,7 @@ void Tnc::heardUnproto(const QByteArray &fromCall, const QByteArray &toCall,
 }
 
 void Tnc::tick() {
+    ++ticks_;
     collectClosed();
     links_.passTime(tickMs);
     radio_.passTime(tickMs);

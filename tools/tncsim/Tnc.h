@@ -10,7 +10,6 @@
 #include "tncsim/TncParameters.h"
 #include "tncsim/Violation.h"
 
-#include <QDateTime>
 #include <QList>
 #include <functional>
 #include <memory>
@@ -117,7 +116,9 @@ private:
     bool hostMode_ = false;
     bool requestFlagged_ = false;
     bool terminalText_ = false;
-    QDateTime answerPendingSince_; // when the answer not yet taken began
+    // Time counted in the TNC's own ticks, cheap enough to note at every answer.
+    qint64 ticks_ = 0;
+    qint64 answerPendingSinceTick_ = -1; // when the answer not yet taken began
     QList<Violation> violations_;
     std::function<void(const Violation &)> violationHandler_;
     std::unique_ptr<Timer> timer_;
