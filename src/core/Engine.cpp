@@ -259,12 +259,16 @@ void Engine::finishRun(const EndState &state) {
         return; // a first run writes nothing
     if (store_)
         store_->FinishListing(); // columns learnt by a listing that never reached its prompt
+    hostMode_->closeTransport();
+    writeReportingOnce([this, &state] { writeEndState(state); });
+}
+
+void Engine::writeEndState(const EndState &state) {
     for (int n = 1; n <= int(state.channels.size()); ++n) {
         savePosition(windowkeys::channel(n), state.channels[n - 1].placement);
         writeMisc(keys::fontToggleSection, toggleKey(n), state.channels[n - 1].toggled ? 1 : 0);
         writeMisc("html ehto", "html sallittu", option(Option::HtmlViewer) ? 1 : 0);
     }
-    hostMode_->closeTransport();
     savePosition(windowkeys::monitor, state.monitor.placement);
     savePosition(windowkeys::mainWindow, state.mainWindow);
     writeMisc(keys::fontToggleSection, "toggle on m", state.monitor.toggled ? 1 : 0);
@@ -280,14 +284,25 @@ void Engine::finishRun(const EndState &state) {
     reportWriteError(miscFile_->writeString("DX infos", "sana", settings_.dxSpecialString));
 }
 
+// Many keys are written at once: a folder that takes none of them gets one box, not one each.
+void Engine::writeReportingOnce(const std::function<void()> &writes) {
+    collectWriteErrors_ = true;
+    writes();
+    collectWriteErrors_ = false;
+    if (const std::optional<QString> first = std::exchange(firstWriteError_, std::nullopt))
+        reportWriteError(first);
+}
+
 void Engine::writeTransferFlags() {
     const auto flag = [this](Option option) { return this->option(option) ? 1 : 0; };
-    reportWriteError(mainFile_->writeInteger(keys::generalSection, "RX pakattu siirto",
-                                             flag(Option::RxCompressed)));
-    reportWriteError(mainFile_->writeInteger(keys::generalSection, "TX pakattu siirto",
-                                             flag(Option::TxCompressed)));
-    reportWriteError(
-        mainFile_->writeInteger(keys::generalSection, "TX lisaa CRLF", flag(Option::AddCrlf)));
+    writeReportingOnce([this, &flag] {
+        reportWriteError(mainFile_->writeInteger(keys::generalSection, "RX pakattu siirto",
+                                                 flag(Option::RxCompressed)));
+        reportWriteError(mainFile_->writeInteger(keys::generalSection, "TX pakattu siirto",
+                                                 flag(Option::TxCompressed)));
+        reportWriteError(
+            mainFile_->writeInteger(keys::generalSection, "TX lisaa CRLF", flag(Option::AddCrlf)));
+    });
 }
 
 void Engine::writeMisc(const char *section, const QByteArray &key, int value) {
@@ -295,6 +310,11 @@ void Engine::writeMisc(const char *section, const QByteArray &key, int value) {
 }
 
 void Engine::reportWriteError(const std::optional<QString> &error) {
+    if (error && collectWriteErrors_) {
+        if (!firstWriteError_)
+            firstWriteError_ = error;
+        return;
+    }
     if (error)
         services_.prompter.message(QString(),
                                    coretexts::settingsWriteFailed.in(language()).arg(*error),

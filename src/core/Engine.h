@@ -163,6 +163,8 @@ private:
     void createStore();
     void endRun();
     void reportWriteError(const std::optional<QString> &error);
+    void writeReportingOnce(const std::function<void()> &writes);
+    void writeEndState(const EndState &state);
     void writeMisc(const char *section, const QByteArray &key, int value);
 
     ProgramDirectory directory_;
@@ -196,6 +198,8 @@ private:
     std::unique_ptr<MessageStore> store_;
     std::map<Command, bool> commandEnabled_;
     std::unique_ptr<Automation> automation_;
+    bool collectWriteErrors_ = false;
+    std::optional<QString> firstWriteError_;
     ScriptLibrary scripts_{directory_};
 };
 

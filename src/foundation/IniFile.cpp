@@ -121,6 +121,9 @@ std::vector<QByteArray> IniFile::keys(const QByteArray &section) const {
 
 std::optional<QString> IniFile::writeString(const QByteArray &section, const QByteArray &key,
                                             const QByteArray &value) {
+    // As a private-profile write: the file as it is now, with only this key changed, so an
+    // edit made meanwhile by hand or by another program is kept.
+    reload();
     const auto sectionLine = findSection(section);
     if (!sectionLine) {
         lines_.push_back('[' + section + ']');

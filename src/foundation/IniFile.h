@@ -26,9 +26,9 @@ public:
     // Key names of a section in file order.
     std::vector<QByteArray> keys(const QByteArray &section) const;
 
-    // Sets one key and writes the whole file at once (through a save file, so a crash
-    // never leaves half a file). Missing folders are created. Returns the error text on
-    // failure, nothing on success.
+    // Sets one key in the file as it is on disk now and writes it at once (through a save
+    // file, so a crash never leaves half a file). Missing folders are created. Returns the
+    // error text on failure, nothing on success.
     std::optional<QString> writeString(const QByteArray &section, const QByteArray &key,
                                        const QByteArray &value);
     std::optional<QString> writeInteger(const QByteArray &section, const QByteArray &key,

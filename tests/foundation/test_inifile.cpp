@@ -104,6 +104,18 @@ private slots:
         QCOMPARE(IniFile(path).readInteger("krx asetus", "kieli", 0), 1);
     }
 
+    void writeKeepsAnEditMadeMeanwhileOnDisk() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("krx.ini");
+        writeAll(path, "[krx asetus]\r\nkieli=0\r\n");
+        IniFile ini(path);
+        QVERIFY(!ini.writeInteger("krx asetus", "kieli", 1));
+        writeAll(path, readAll(path) + "oma kutsu=QQ1ZZZ\r\n"); // the user's editor, meanwhile
+        QVERIFY(!ini.writeString("krx asetus", "RX pakattu siirto", "1"));
+        QCOMPARE(readAll(path), QByteArray("[krx asetus]\r\nkieli=1\r\noma kutsu=QQ1ZZZ\r\n"
+                                           "RX pakattu siirto=1\r\n"));
+    }
+
     void firstWriteCreatesFileAndFolders() {
         QTemporaryDir dir;
         const QString path = dir.filePath("data/misc.ini");

@@ -223,6 +223,14 @@ private slots:
             QVERIFY2(misc.contains(line), line);
     }
 
+    void aFolderThatTakesNoSettingsGetsOneBoxAtTheEnd() {
+        Fixture f(Fixture::settings(0, 2) + "[Ikkunoiden paikkat]\r\nmuista paikat=1\r\n");
+        QVERIFY(QDir().mkpath(f.home.filePath("data/misc.ini"))); // a folder where the file goes
+        QVERIFY(f.window->close());
+        QCOMPARE(f.prompter.shown.size(), size_t(1));
+        QVERIFY(f.prompter.shown[0].text.contains("misc.ini"));
+    }
+
     void rememberedPositionsAreRestored() {
         Fixture f(Fixture::settings(0, 2) + "[Ikkunoiden paikkat]\r\nmuista paikat=1\r\n"
                                             "QSO-ikkuna2=1 40 -20 300 200\r\n");
