@@ -6,6 +6,7 @@
 #include "app/Tkernel_form.h"
 #include "core/ui/TYhteys.h"
 #include "hostmode/HostModeControl.h"
+#include "monitor/ui/TPohja.h"
 #include "store/DateConversion.h"
 #include "store/ListFile.h"
 #include "store/MessageStore.h"
@@ -20,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+#include <map>
 
 using namespace krx;
 
@@ -37,7 +39,10 @@ public:
 
     explicit Fixture(const QByteArray &settings, bool writeSettings = true,
                      const QByteArray &epurt = twoLists,
-                     const std::vector<ListFileContent> &lists = {}) {
+                     const std::vector<ListFileContent> &lists = {},
+                     const std::map<QString, QByteArray> &files = {}) {
+        for (const auto &[name, content] : files)
+            home.write(name, content);
         if (writeSettings) {
             home.write("KRX.INI", settings);
             home.write("epurt.ini", epurt);
@@ -87,6 +92,11 @@ public:
     test::FakeTransport *tnc = nullptr;
     std::unique_ptr<Tkernel_form> window;
 };
+
+QByteArray demoFile(const QString &name) {
+    QFile file(QDir(QStringLiteral(KRX_DEMO_DIR)).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QStringList menuTitles(QMenuBar *bar) {
     QStringList titles;
@@ -229,6 +239,17 @@ private slots:
         QVERIFY(f.window->close());
         QCOMPARE(f.prompter.shown.size(), size_t(1));
         QVERIFY(f.prompter.shown[0].text.contains("misc.ini"));
+    }
+
+    void demoOpensWithTheMonitorBesideChannelOne() {
+        const QByteArray misc = demoFile("data/misc.ini");
+        QVERIFY(!misc.isEmpty());
+        Fixture f(demoFile("KRX.INI"), true, Fixture::twoLists, {}, {{"data/misc.ini", misc}});
+        QMdiSubWindow *monitor = f.window->monitorWindow()->subWindow();
+        QMdiSubWindow *channel = f.window->channelWindow(1)->subWindow();
+        QVERIFY(!monitor->isMinimized() && !channel->isMinimized());
+        QVERIFY(!monitor->geometry().intersects(channel->geometry()));
+        QVERIFY(f.window->centralWidget()->rect().contains(channel->geometry()));
     }
 
     void rememberedPositionsAreRestored() {
