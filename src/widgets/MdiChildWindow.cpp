@@ -87,6 +87,8 @@ void MdiChildWindow::bringToFront() {
     if (subWindow_ && subWindow_->mdiArea())
         subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
     frame->raise();
+    // Activation alone leaves the focus where it was: the user would type into nothing.
+    setFocus(Qt::OtherFocusReason);
 }
 
 void MdiChildWindow::closeEvent(QCloseEvent *event) {

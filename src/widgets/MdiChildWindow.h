@@ -31,7 +31,7 @@ public:
     WindowPlacement placement() const;
     void applyPlacement(const WindowPlacement &placement);
     void showMinimizedInArea();
-    // Restores a minimised window and brings it to the front.
+    // Restores a minimised window, brings it to the front and gives it the keyboard focus.
     void bringToFront();
 
     void setClosingAllowed(bool allowed) { closingAllowed_ = allowed; }

@@ -6,6 +6,7 @@
 #include "app/Tkernel_form.h"
 #include "core/ui/TYhteys.h"
 #include "hostmode/HostModeControl.h"
+#include "monitor/ui/MonitorCommandPane.h"
 #include "monitor/ui/TPohja.h"
 #include "store/DateConversion.h"
 #include "store/ListFile.h"
@@ -13,11 +14,13 @@
 #include "store/ui/Tlista.h"
 #include "terminal/QsoChannel.h"
 #include "terminal/ui/TMDIChild.h"
+#include "widgets/TypingPane.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -250,6 +253,38 @@ private slots:
         QVERIFY(!monitor->isMinimized() && !channel->isMinimized());
         QVERIFY(!monitor->geometry().intersects(channel->geometry()));
         QVERIFY(f.window->centralWidget()->rect().contains(channel->geometry()));
+    }
+
+    // Focus is the window system's business: this one runs again on Xvfb with the xcb platform.
+    void broughtToFrontTheWindowTakesTheTyping() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("keyboard focus needs a display server");
+        Fixture f(Fixture::settings(0, 3));
+        f.window->activateWindow(); // no window manager on the test display
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        const auto typed = [](QWidget *pane, const QString &text) {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            return qobject_cast<QPlainTextEdit *>(pane)->toPlainText().endsWith(text);
+        };
+        QWidget *channel2 = f.window->channelWindow(2)->txPane();
+        QWidget *channel3 = f.window->channelWindow(3)->txPane();
+        QWidget *monitor = f.window->monitorWindow()->commandPane();
+
+        QTest::keyClick(f.window.get(), Qt::Key_F2, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), channel2);
+        QVERIFY(typed(channel2, "shift f2"));
+
+        f.window->toolButton("n_monitori")->click();
+        QTRY_COMPARE(QApplication::focusWidget(), monitor);
+        QVERIFY(typed(monitor, "button"));
+
+        f.window->toolButton("n_c3")->click();
+        QTRY_COMPARE(QApplication::focusWidget(), channel3);
+        QVERIFY(typed(channel3, "button"));
+
+        f.window->menuAction(Language::Finnish, channelCommand(2))->trigger();
+        QTRY_COMPARE(QApplication::focusWidget(), channel2);
+        QVERIFY(typed(channel2, "menu"));
     }
 
     void rememberedPositionsAreRestored() {

@@ -71,6 +71,7 @@ void TPohja::buildPanes() {
                                 }},
                                commandBox);
     mon_kirj_->setObjectName(QStringLiteral("mon_kirj"));
+    setFocusProxy(mon_kirj_); // brought to the front, the monitor takes commands at once
     auto *commandLayout = new QVBoxLayout(commandBox);
     commandLayout->setContentsMargins(2, 2, 2, 2);
     commandLayout->addWidget(mon_kirj_);
