@@ -92,10 +92,13 @@ void MdiChildWindow::bringToFront() {
 }
 
 void MdiChildWindow::closeEvent(QCloseEvent *event) {
-    if (closingAllowed_)
+    if (closingAllowed_) {
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    // The window lives as long as the program: its close button puts it aside.
+    event->ignore();
+    showMinimizedInArea();
 }
 
 } // namespace krx

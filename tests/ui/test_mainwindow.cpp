@@ -255,6 +255,18 @@ private slots:
         QVERIFY(f.window->centralWidget()->rect().contains(channel->geometry()));
     }
 
+    void closeButtonPutsAChildWindowAside() {
+        Fixture f(Fixture::settings(0, 2));
+        for (MdiChildWindow *window : std::initializer_list<MdiChildWindow *>{
+                 f.window->channelWindow(1), f.window->monitorWindow()}) {
+            window->bringToFront();
+            QVERIFY(!window->subWindow()->isMinimized());
+            QVERIFY(!window->subWindow()->close());
+            QVERIFY2(window->subWindow()->isMinimized(), qPrintable(window->windowTitle()));
+            QVERIFY(window->subWindow()->isVisible());
+        }
+    }
+
     // Focus is the window system's business: this one runs again on Xvfb with the xcb platform.
     void broughtToFrontTheWindowTakesTheTyping() {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
