@@ -730,7 +730,7 @@ private slots:
         QTest::addColumn<bool>("isNew");
         QTest::addColumn<QColor>("color");
         const QPalette palette;
-        QTest::newRow("7plus") << '+' << false << QColor(Qt::gray);
+        QTest::newRow("7plus") << '+' << false << QColor(0x808080);
         QTest::newRow("failed") << '-' << false << QColor(Qt::red);
         QTest::newRow("not sent") << 'N' << false << QColor(Qt::red);
         QTest::newRow("unfinished") << 'H' << false << QColor(Qt::magenta);

@@ -10,7 +10,7 @@ namespace krx {
 QColor statusMarkColor(char status, bool isNew, const QPalette &palette) {
     switch (status) {
     case status::sevenPlus:
-        return Qt::gray;
+        return QColor(0x80, 0x80, 0x80); // Qt::gray is lighter (#a0a0a4)
     case status::fetchFailed:
     case status::notSent:
         return Qt::red;
