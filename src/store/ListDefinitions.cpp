@@ -69,8 +69,11 @@ std::optional<int> Retention::daysFor(char kind, char status) const {
 }
 
 std::vector<QByteArray> textLines(const QByteArray &content) {
+    // A Windows editor saving as UTF-8 puts a byte-order mark first; it is not part of a line.
+    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    const QByteArray text = content.startsWith(byteOrderMark) ? content.mid(3) : content;
     std::vector<QByteArray> lines;
-    for (QByteArray line : content.split('\n')) {
+    for (QByteArray line : text.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         lines.push_back(line);

@@ -148,6 +148,17 @@ private slots:
         QCOMPARE(r.matches(header(1, ' ', 'B', "ALL", "QQ3ABC", "A test message")), matches);
     }
 
+    void byteOrderMarkOfAWindowsEditorIsNotText() {
+        const QByteArray bom = "\xEF\xBB\xBF";
+        const ListDefinitions lists = parseListDefinitions(bom + "OMAT\r\nALL\r\n");
+        QCOMPARE(lists.lists.at(0).name, QByteArray("OMAT"));
+        const ReadRule r = parseReadRules(bom + rule('M', '<', "DX.LST", "QQ3ABC")).rules.at(0);
+        QCOMPARE(r.action, 'M');
+        QCOMPARE(r.field, '<');
+        QCOMPARE(r.listFileName, QByteArray("DX.LST"));
+        QCOMPARE(r.value, QByteArray("QQ3ABC"));
+    }
+
     void routeRuleNeverMatchesWithoutRoute() {
         HeaderRecord record = header(1);
         record.via = QByteArray();
