@@ -13,13 +13,18 @@ constexpr qint64 offsetOf(int index) {
     return ListFile::markBytes + qint64(HeaderRecord::byteSize) * index;
 }
 
+// Shorter than the mark: a list created or cut before its mark was whole, which holds nothing.
+bool shortOfTheMark(qint64 length) {
+    return length < ListFile::markBytes;
+}
+
 bool wholeRecords(qint64 length) {
-    return length >= ListFile::markBytes &&
-           (length - ListFile::markBytes) % HeaderRecord::byteSize == 0;
+    return shortOfTheMark(length) || (length - ListFile::markBytes) % HeaderRecord::byteSize == 0;
 }
 
 int recordsIn(qint64 length) {
-    return int((length - ListFile::markBytes) / HeaderRecord::byteSize);
+    return shortOfTheMark(length) ? 0
+                                  : int((length - ListFile::markBytes) / HeaderRecord::byteSize);
 }
 
 FileError errorOf(const QFile &file) {
@@ -67,10 +72,9 @@ FileResult<int> ListFile::WriteHeader(const HeaderRecord &record, int index) con
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return errorOf(file);
     const qint64 length = file.size();
-    const bool empty = length == 0;
-    if (!empty && !wholeRecords(length))
+    if (!wholeRecords(length))
         return corruptFile(path_);
-    const int count = empty ? 0 : recordsIn(length);
+    const int count = recordsIn(length);
     const int target = index < 0 ? count : index;
     if (target > count)
         return pastTheEnd(path_, index);
@@ -129,7 +133,7 @@ FileStatus ListFile::scan(int blockSize, const Visitor &visit) const {
     const int count = recordsIn(file.size());
     const int block = std::max(blockSize, 1);
     QByteArray buffer;
-    if (!file.seek(markBytes))
+    if (count > 0 && !file.seek(markBytes))
         return errorOf(file);
     for (int first = 0; first < count; first += block) {
         const int inBlock = std::min(block, count - first);

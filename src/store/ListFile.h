@@ -24,7 +24,8 @@ public:
     const QString &path() const { return path_; }
     bool exists() const;
 
-    // A file of any other length than 3 + 216 n is corrupt and is neither read nor written.
+    // A file of 0 to 2 bytes is an empty list; one of any other length than 3 + 216 n is
+    // corrupt and is neither read nor written.
     FileResult<int> recordCount() const;
 
     FileResult<HeaderRecord> ReadHeader(int index) const;

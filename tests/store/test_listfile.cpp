@@ -29,8 +29,17 @@ class ListFileTest : public QObject {
     QString path(const QString &name) const { return dir.filePath(name); }
 
 private slots:
-    void markOnlyFileIsAnEmptyList() {
-        dir.write("empty.lst", ListFile::mark);
+    // Counting, the grid and appending agree: up to the whole mark, a list holds nothing.
+    void fileUpToTheMarkIsAnEmptyList_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("mark only") << ListFile::mark;
+        QTest::newRow("zero bytes") << QByteArray();
+        QTest::newRow("one byte") << QByteArray(1, '\0');
+        QTest::newRow("two bytes") << QByteArray("\x00\x00", 2);
+    }
+    void fileUpToTheMarkIsAnEmptyList() {
+        QFETCH(QByteArray, content);
+        dir.write("empty.lst", content);
         const ListFile file(path("empty.lst"));
         QCOMPARE(file.recordCount().value(), 0);
         int visits = 0;
@@ -39,14 +48,15 @@ private slots:
         const ListContents contents = readListFile(path("empty.lst"), 500);
         QVERIFY(!contents.error);
         QVERIFY(contents.records.empty());
+        QCOMPARE(file.ReadHeader(0).error().kind, FileError::Kind::Failed);
+        QCOMPARE(file.AppendRaw(header(7)).value(), 0);
+        QCOMPARE(dir.read("empty.lst"), listOf({header(7)}));
     }
 
     void lengthOffByOneIsCorrupt_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("one byte too many") << listOf({header(1)}) + 'x';
         QTest::newRow("half record") << listOf({header(1)}).left(100);
-        QTest::newRow("no mark at all") << QByteArray("\x00\x00", 2);
-        QTest::newRow("zero bytes") << QByteArray();
     }
     void lengthOffByOneIsCorrupt() {
         QFETCH(QByteArray, content);
