@@ -46,8 +46,9 @@ public:
             Tlista::Setup{f.settings.language, HeaderGridLayout::load(*f.mainSettings)});
         lists->setReaderOpener(
             [this](const ReaderRequest &request) { readers.push_back(request); });
-        lists->setComposerOpener(
-            [this](const ComposerRequest &request) { composers.push_back(request); });
+        if (withComposer)
+            lists->setComposerOpener(
+                [this](const ComposerRequest &request) { composers.push_back(request); });
         lists->show();
         WindowMessageEvent::post(lists.get(), CM_LOAD_LISTS);
         QCoreApplication::sendPostedEvents();
@@ -63,6 +64,8 @@ public:
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(lists->grid(), key, modifiers);
     }
+
+    bool withComposer = true;
 
     HeaderGrid *grid() const { return lists->grid(); }
     HeaderTableModel *model() const { return lists->headers(); }
@@ -330,6 +333,17 @@ private slots:
             QCOMPARE(w.composers[0].mode, key == Qt::Key_R ? ComposerRequest::Mode::Reply
                                                            : ComposerRequest::Mode::Continue);
         QVERIFY(w.f.prompter.shown.empty());
+    }
+
+    void replyWithoutAComposerMarksNothing() {
+        ListsWindow w;
+        w.withComposer = false;
+        w.f.writeList("ALL", {header(1, 'R'), header(2)});
+        w.start();
+        QVERIFY(w.open(all));
+        w.press(Qt::Key_R);
+        QCOMPARE(w.f.readList("ALL")[0].status, 'R');
+        QCOMPARE(w.currentRow(), 0);
     }
 
     void gridPopupActsAsTheKeys() {

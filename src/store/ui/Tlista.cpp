@@ -375,12 +375,10 @@ void Tlista::toggleKill() {
 
 void Tlista::reply() {
     const int index = currentRecord();
-    if (index < 0)
+    if (index < 0 || !composerOpener_) // no composer to answer in: nothing is marked either
         return;
     store_.MarkRead(loadedList_, index); // a fetched message counts as read once answered
-    if (composerOpener_)
-        composerOpener_(
-            {ComposerRequest::Mode::Reply, loadedList_, index, headers_->record(index)});
+    composerOpener_({ComposerRequest::Mode::Reply, loadedList_, index, headers_->record(index)});
 }
 
 void Tlista::search() {
