@@ -615,6 +615,28 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !lists.findChild<Tominaisuus *>(); }, 5000));
     }
 
+    void propertiesSaveKeepsAChangeMadeWhileTheWindowWasOpen() {
+        ListsWindow w(Language::English);
+        w.f.writeList("ALL", {header(7, 'R', 'P', "QQ1ZZZ")});
+        Tlista &lists = w.start();
+        QVERIFY(w.open(all));
+        w.press(Qt::Key_Return, Qt::AltModifier);
+        auto *dialog = lists.findChild<Tominaisuus *>();
+        QVERIFY(dialog);
+        HeaderRecord meanwhile = w.f.readList("ALL")[0]; // a fetch ends while the window is open
+        meanwhile.status = 'Y';
+        meanwhile.size = 555;
+        QVERIFY(w.f.store->WriteHeader(all, meanwhile, 0));
+
+        dialog->fields()->item(Tominaisuus::Via, 1)->setText("QQ5BBS");
+        dialog->findChild<QPushButton *>("Talleta")->click();
+        const HeaderRecord saved = w.f.readList("ALL")[0];
+        QCOMPARE(saved.via.text(), QByteArray("QQ5BBS"));
+        QCOMPARE(saved.status, 'Y');
+        QCOMPARE(saved.size, 555);
+        QCOMPARE(saved.to.text(), meanwhile.to.text());
+    }
+
     void searchFindsAndMarks() {
         ListsWindow w;
         w.f.writeList("ALL", {header(1, ' ', 'B', "ALL", "QQ3ABC", "Kevät"),

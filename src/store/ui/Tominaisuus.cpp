@@ -50,8 +50,8 @@ QString dateText(double days, const TimePicture &picture) {
 
 Tominaisuus::Tominaisuus(MessageStore &store, int listIndex, int index, const HeaderRecord &record,
                          Language language, Prompter &prompter, QWidget *parent)
-    : QDialog(parent), store_(store), listIndex_(listIndex), index_(index), record_(record),
-      language_(language), prompter_(prompter), StringGrid1_(new QTableWidget(RowCount, 2)) {
+    : QDialog(parent), store_(store), listIndex_(listIndex), index_(index), language_(language),
+      prompter_(prompter), StringGrid1_(new QTableWidget(RowCount, 2)) {
     setObjectName(QStringLiteral("ominaisuus"));
     setWindowTitle(t::propertiesCaption.in(language));
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -65,7 +65,7 @@ Tominaisuus::Tominaisuus(MessageStore &store, int listIndex, int index, const He
     StringGrid1_->setEditTriggers(
         QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
         QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    fill(language);
+    fill(record, language);
 
     auto *Talleta = new QPushButton(t::save.in(language));
     Talleta->setObjectName(QStringLiteral("Talleta"));
@@ -84,22 +84,22 @@ Tominaisuus::Tominaisuus(MessageStore &store, int listIndex, int index, const He
     layout->addLayout(buttons);
 }
 
-void Tominaisuus::fill(Language language) {
+void Tominaisuus::fill(const HeaderRecord &record, Language language) {
     const TimePicture dates(QLatin1String(datePicture), language);
-    const QString values[RowCount] = {
-        letterText(record_.kind),
-        letterText(record_.status),
-        QString::number(record_.number),
-        QString::number(record_.size),
-        ansiToString(record_.from.text()),
-        ansiToString(record_.via.text()),
-        ansiToString(record_.to.text()),
-        ansiToString(record_.title.text()),
-        dateText(record_.bbs_time, dates),
-        dateText(record_.stored_time, dates),
-        ansiToString(record_.forward_bbs.text()),
-        QString::number(record_.bbs_number),
-        ansiToString(record_.bid.text()),
+    shown_ = {
+        letterText(record.kind),
+        letterText(record.status),
+        QString::number(record.number),
+        QString::number(record.size),
+        ansiToString(record.from.text()),
+        ansiToString(record.via.text()),
+        ansiToString(record.to.text()),
+        ansiToString(record.title.text()),
+        dateText(record.bbs_time, dates),
+        dateText(record.stored_time, dates),
+        ansiToString(record.forward_bbs.text()),
+        QString::number(record.bbs_number),
+        ansiToString(record.bid.text()),
     };
     const QFontMetrics metrics = fontMetrics();
     const int w = metrics.horizontalAdvance(QLatin1Char('w'));
@@ -110,7 +110,7 @@ void Tominaisuus::fill(Language language) {
         auto *labelItem = new QTableWidgetItem(label);
         labelItem->setFlags(Qt::ItemIsEnabled);
         StringGrid1_->setItem(row, 0, labelItem);
-        auto *valueItem = new QTableWidgetItem(values[row]);
+        auto *valueItem = new QTableWidgetItem(shown_[row]);
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         if (editable(Row(row)))
             flags |= Qt::ItemIsEditable;
@@ -128,26 +128,42 @@ QString Tominaisuus::value(Row row) const {
     return StringGrid1_->item(row, 1)->text();
 }
 
+bool Tominaisuus::edited(Row row) const {
+    return value(row) != shown_[row];
+}
+
 void Tominaisuus::save() {
     // Moving the current cell away commits a value that is still being edited.
     StringGrid1_->setCurrentIndex({});
-    bool isNumber = false;
-    const int size = value(Size).trimmed().toInt(&isNumber);
+    bool isNumber = true;
+    const int size = edited(Size) ? value(Size).trimmed().toInt(&isNumber) : 0;
     if (!isNumber) {
         prompter_.show(t::sizeNotNumber.in(language_));
         return;
     }
-    HeaderRecord record = record_;
+    // The header as it is now: a fetch or a status change made while the window was open stays,
+    // only what the user edited here is put over it.
+    std::optional<HeaderRecord> current = store_.ReadHeader(listIndex_, index_);
+    if (!current)
+        return;
+    HeaderRecord &record = *current;
     const QByteArray kind = stringToAnsi(value(Kind));
-    if (!kind.isEmpty()) // an emptied type keeps the type the header had
+    if (edited(Kind) && !kind.isEmpty()) // an emptied type keeps the type the header had
         record.kind = kind.front();
-    const QByteArray status = stringToAnsi(value(Status));
-    record.status = status.isEmpty() ? status::fresh : status.front();
-    record.size = size;
-    record.to = stringToAnsi(value(To));
-    record.via = stringToAnsi(value(Via));
-    record.forward_bbs = stringToAnsi(value(ForwardBbs));
-    record.bid = stringToAnsi(value(Bid));
+    if (edited(Status)) {
+        const QByteArray status = stringToAnsi(value(Status));
+        record.status = status.isEmpty() ? status::fresh : status.front();
+    }
+    if (edited(Size))
+        record.size = size;
+    const auto setText = [this](Row row, auto &field) {
+        if (edited(row))
+            field = stringToAnsi(value(row));
+    };
+    setText(To, record.to);
+    setText(Via, record.via);
+    setText(ForwardBbs, record.forward_bbs);
+    setText(Bid, record.bid);
     if (store_.ReplaceHeader(listIndex_, index_, record))
         accept();
 }

@@ -4,6 +4,8 @@
 #include "store/HeaderRecord.h"
 
 #include <QDialog>
+#include <QString>
+#include <array>
 
 class QTableWidget;
 
@@ -13,8 +15,9 @@ class MessageStore;
 class Prompter;
 
 // The properties window (`ominaisuus`): the thirteen fields of one header, some of them
-// editable. Save (or Enter) writes the header back and moves its count to the counter of its
-// new status; Esc closes. It stays on top and frees itself when closed.
+// editable. Save (or Enter) writes the fields the user edited into the header as it is then, and
+// moves its count to the counter of its new status; Esc closes. It stays on top and frees itself
+// when closed.
 class Tominaisuus : public QDialog {
     Q_OBJECT
 public:
@@ -44,13 +47,14 @@ public:
     void save();
 
 private:
-    void fill(Language language);
+    void fill(const HeaderRecord &record, Language language);
     QString value(Row row) const;
+    bool edited(Row row) const;
 
     MessageStore &store_;
     int listIndex_;
     int index_;
-    HeaderRecord record_;
+    std::array<QString, RowCount> shown_; // the values as the window opened with them
     Language language_;
     Prompter &prompter_;
     QTableWidget *StringGrid1_ = nullptr;
