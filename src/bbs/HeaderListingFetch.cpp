@@ -113,6 +113,7 @@ void HeaderListingFetch::answered(qint32 newest, const std::optional<QString> &t
 }
 
 void HeaderListingFetch::requestListing(qint32 from) {
+    store_.BeginListing();
     channel_.send().SendText(channel_.channel(),
                              settings_.listCommand + ' ' + QByteArray::number(from) + "-\r");
     channel_.procedureState().Procedure = procedures::listingReceive;

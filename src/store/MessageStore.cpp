@@ -187,9 +187,23 @@ void MessageStore::writeOwnNumbers(int listIndex) {
 }
 
 void MessageStore::SetNewestNumber(qint32 number) {
+    if (unstoredNumber_ && number >= *unstoredNumber_)
+        number = *unstoredNumber_ - 1; // the next listing offers that header again
     newestNumber_ = number;
     if (started_)
         writeOwnNumbers(defaultList);
+}
+
+void MessageStore::holdNewestBelow(qint32 number) {
+    if (!unstoredNumber_ || number < *unstoredNumber_)
+        unstoredNumber_ = number;
+    if (newestNumber_ >= number)
+        SetNewestNumber(number);
+}
+
+void MessageStore::BeginListing() {
+    lastStoredNumber_ = 0;
+    unstoredNumber_.reset();
 }
 
 qint32 MessageStore::TakeLocalNumber() {
@@ -305,6 +319,7 @@ std::optional<SearchHit> MessageStore::SearchHeaders(int listIndex,
 std::optional<int> MessageStore::appendTo(int listIndex, const HeaderRecord &record) {
     const FileResult<int> written = ListFile(catalog_.listPath(listIndex)).AppendRaw(record);
     if (!written.ok()) {
+        ++appendFailures_;
         reporter_.report(written.error());
         return std::nullopt;
     }

@@ -100,7 +100,9 @@ public:
     // The number of the last listing line stored (the listing fetch raises the newest
     // number to it), 0 when none.
     qint32 lastStoredNumber() const { return lastStoredNumber_; }
-    void clearLastStoredNumber() { lastStoredNumber_ = 0; }
+    // A header that could not be stored holds the newest number below its own until the
+    // next listing starts, so that listing offers it again.
+    void BeginListing();
     qint32 localCounter() const { return localCounter_; }
     // Hands out the next local number and writes it to the personal number file.
     qint32 TakeLocalNumber();
@@ -203,6 +205,7 @@ private:
     void moveCounters(int listIndex, char oldStatus, char newStatus);
     void countAppended(int listIndex, const HeaderRecord &record);
     std::optional<int> appendTo(int listIndex, const HeaderRecord &record);
+    void holdNewestBelow(qint32 number);
     void copyByRule(const QByteArray &listFileName, const HeaderRecord &record);
     std::optional<int> capturedTarget(const QByteArray &listFileName);
     void writeOwnNumbers(int listIndex);
@@ -226,6 +229,8 @@ private:
     qint32 newestNumber_ = 0;
     qint32 localCounter_ = 100;
     qint32 lastStoredNumber_ = 0;
+    std::optional<qint32> unstoredNumber_;
+    int appendFailures_ = 0;
     bool started_ = false;
 };
 

@@ -10,12 +10,19 @@ namespace krx {
 // The list a captured header can be stored in: one of the lists whose file is there.
 std::optional<int> MessageStore::capturedTarget(const QByteArray &listFileName) {
     const std::optional<int> listIndex = catalog_.indexOfFile(listFileName);
-    if (listIndex && ListFile(catalog_.listPath(*listIndex)).exists())
-        return listIndex;
-    reporter_.show(storetexts::missingRuleList.in(settings_.language) +
-                   QString::fromLatin1(listFileName) +
-                   storetexts::missingRuleListEnd.in(settings_.language));
-    return std::nullopt;
+    if (!listIndex || !ListFile(catalog_.listPath(*listIndex)).exists()) {
+        reporter_.show(storetexts::missingRuleList.in(settings_.language) +
+                       QString::fromLatin1(listFileName) +
+                       storetexts::missingRuleListEnd.in(settings_.language));
+        return std::nullopt;
+    }
+    // A torn list takes nothing until it is repaired: what goes to it is not lost meanwhile.
+    if (const FileResult<int> count = ListFile(catalog_.listPath(*listIndex)).recordCount();
+        !count.ok()) {
+        reporter_.report(count.error());
+        return std::nullopt;
+    }
+    return listIndex;
 }
 
 void MessageStore::copyByRule(const QByteArray &listFileName, const HeaderRecord &record) {
@@ -67,12 +74,15 @@ void MessageStore::ParseListLine(const QByteArray &line, bool store) {
         SetNewestNumber(number);
         return;
     }
-    if (const std::optional<QByteArray> target = SortHeader(record)) {
+    const int failuresBefore = appendFailures_;
+    const std::optional<QByteArray> target = SortHeader(record);
+    const bool stored = target && StoreCapturedHeader(record, *target);
+    if (appendFailures_ != failuresBefore)
+        holdNewestBelow(number);
+    if (stored)
         lastStoredNumber_ = number;
-        StoreCapturedHeader(record, *target);
-    } else {
+    else if (!target)
         SetNewestNumber(number);
-    }
 }
 
 UnprotoHeader::Outcome MessageStore::CaptureUnprotoHeader(const QByteArray &line, qint32 number) {
@@ -82,8 +92,11 @@ UnprotoHeader::Outcome MessageStore::CaptureUnprotoHeader(const QByteArray &line
         return header.outcome;
     }
     if (header.outcome == UnprotoHeader::Outcome::Parsed) {
+        const int failuresBefore = appendFailures_;
         if (const std::optional<QByteArray> target = SortHeader(header.record))
             StoreCapturedHeader(header.record, *target);
+        if (appendFailures_ != failuresBefore)
+            holdNewestBelow(number);
     }
     SetNewestNumber(number);
     return header.outcome;

@@ -1,5 +1,7 @@
+#include "FileSizeLimit.h"
 #include "StoreFixture.h"
 #include "foundation/IniFile.h"
+#include "store/ListFile.h"
 
 #include <QFile>
 #include <QtTest>
@@ -48,7 +50,7 @@ private slots:
         QCOMPARE(saved.readInteger("lista", "lst_title", 0), 50);
         QCOMPARE(saved.readString("krx asetus", "oma kutsu", ""), QByteArray("QQ1ZZZ"));
         QCOMPARE(store.listColumns().lst_size, 10);
-        store.clearLastStoredNumber();
+        store.BeginListing();
         QCOMPARE(store.lastStoredNumber(), 0);
     }
 
@@ -150,6 +152,48 @@ private slots:
         QCOMPARE(f.readList("DX").at(0).status, 'r');
         QCOMPARE(store.catalog().list(2).counters[CounterColumn::ToFetch], 1);
         QVERIFY(f.takeShown().isEmpty());
+    }
+
+    void moveToATornListFallsBackToTheDefaultList() {
+        StoreFixture f(test::standardEpurt, rule('M', '>', "DX.LST", "KRX"));
+        const QByteArray torn = ListFile::mark + header(1).encode() + QByteArray(100, 'x');
+        f.home.write("data/DX.lst", torn); // a power cut during an append
+        MessageStore &store = f.started();
+        f.takeShown(); // the start-up's own word on the torn list
+        store.ParseListLine(canonical, true);
+        const QStringList shown = f.takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains("DX.lst") && shown[0].contains("vahingoittunut"),
+                 qPrintable(shown[0]));
+        QCOMPARE(f.readList("ALL").at(0).number, 261692);
+        QCOMPARE(f.home.read("data/DX.lst"), torn);
+        QCOMPARE(store.lastStoredNumber(), 261692);
+    }
+
+    // A header the disk did not take: the listing goes on, but the newest number stays below
+    // it, so the next listing offers it again.
+    void headerNotStoredHoldsTheNewestNumberBelowIt() {
+        StoreFixture f;
+        MessageStore &store = f.started();
+        store.BeginListing();
+        {
+            const test::FileSizeLimit fullDisk(ListFile::markBytes + 100);
+            store.ParseListLine(canonical, true);
+        }
+        QCOMPARE(f.takeShown().size(), 1);
+        QVERIFY(f.readList("ALL").empty());
+        store.ParseListLine("261693 BF   100   ALL    @WW     QQ3ABC 0127/1730 Next one", true);
+        QCOMPARE(f.readList("ALL").at(0).number, 261693);
+        store.SetNewestNumber(store.lastStoredNumber()); // as the listing does line by line
+        QCOMPARE(store.newestNumber(), 261691);
+        QCOMPARE(f.home.read("data/ALL.num"), QByteArray(" 261691 0\r\n"));
+        store.CaptureUnprotoHeader("261694 B     120 ALL    @WW     QQ3ABC 0127/1730 More", 261694);
+        QCOMPARE(store.newestNumber(), 261691);
+
+        store.BeginListing(); // the next listing: from 261692 on, numbers move again
+        store.ParseListLine(canonical, true);
+        store.SetNewestNumber(store.lastStoredNumber());
+        QCOMPARE(store.newestNumber(), 261692);
     }
 
     void copyRuleAppendsAndCounts() {
