@@ -122,13 +122,13 @@ FileResult<QByteArray> ListFile::leadingBytes() const {
     return file.read(markBytes);
 }
 
-FileStatus ListFile::scan(int blockSize, const Visitor &visit) const {
+FileStatus ListFile::scan(int blockSize, const Visitor &visit, Tail tail) const {
     QFile file(path_);
     if (!file.exists())
         return missingFile(path_);
     if (!file.open(QIODevice::ReadOnly))
         return errorOf(file);
-    if (!wholeRecords(file.size()))
+    if (tail == Tail::Refuse && !wholeRecords(file.size()))
         return corruptFile(path_);
     const int count = recordsIn(file.size());
     const int block = std::max(blockSize, 1);

@@ -43,9 +43,11 @@ public:
     FileResult<QByteArray> leadingBytes() const;
 
     // Calls visit(index, record) for every record in file order, reading `blockSize` records
-    // at a time.
+    // at a time. A partial record at the end (an append torn by a crash) makes the file
+    // corrupt, unless the caller is mending it and skips that tail.
     using Visitor = std::function<void(int index, const HeaderRecord &record)>;
-    FileStatus scan(int blockSize, const Visitor &visit) const;
+    enum class Tail { Refuse, Skip };
+    FileStatus scan(int blockSize, const Visitor &visit, Tail tail = Tail::Refuse) const;
 
 private:
     QString path_;

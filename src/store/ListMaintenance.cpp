@@ -19,16 +19,19 @@ namespace {
 // Copies the records that `keep` accepts into a new version of the list and puts it in place.
 // `keep` sees every record in file order.
 FileStatus rewrite(const QString &listPath, const QString &backupPath, int blockSize,
-                   const std::function<bool(const HeaderRecord &)> &keep) {
+                   const std::function<bool(const HeaderRecord &)> &keep,
+                   ListFile::Tail tail = ListFile::Tail::Refuse) {
     ListRewriter rewriter(listPath, backupPath, blockSize);
     FileStatus status = rewriter.begin();
     if (!status.ok())
         return status;
-    const FileStatus scanned =
-        ListFile(listPath).scan(blockSize, [&](int, const HeaderRecord &record) {
+    const FileStatus scanned = ListFile(listPath).scan(
+        blockSize,
+        [&](int, const HeaderRecord &record) {
             if (keep(record) && status.ok())
                 status = rewriter.add(record);
-        });
+        },
+        tail);
     if (!scanned.ok())
         return scanned;
     if (!status.ok())
@@ -56,8 +59,10 @@ bool ListMaintenance::RepairList(int listIndex) {
     ListCounters counters;
     qint32 lastKept = -1;
     int dropped = 0;
-    const FileStatus rewritten =
-        rewrite(path, catalog_.backupPath(listIndex), blockSize_, [&](const HeaderRecord &record) {
+    // The torn tail of an interrupted append is dropped; the backup keeps the file as it was.
+    const FileStatus rewritten = rewrite(
+        path, catalog_.backupPath(listIndex), blockSize_,
+        [&](const HeaderRecord &record) {
             if (record.number <= lastKept) {
                 ++dropped;
                 return false;
@@ -65,7 +70,8 @@ bool ListMaintenance::RepairList(int listIndex) {
             lastKept = record.number;
             counters.count(record, seenMark);
             return true;
-        });
+        },
+        ListFile::Tail::Skip);
     if (!rewritten.ok()) {
         reporter_.report(rewritten.error(), storetexts::repairWriteFailed);
         return false;

@@ -74,6 +74,20 @@ private slots:
         QCOMPARE(int(f.readList("ALL").size()), 2);
     }
 
+    void repairDropsATornTailAndKeepsItInTheBackup() {
+        StoreFixture f;
+        const QByteArray torn = listBytes({header(1), header(2)}) + header(3).encode().left(100);
+        f.home.write("data/ALL.lst", torn);
+        MessageStore &store = f.started();
+        QVERIFY(f.home.read("data/ALL.lst") == torn); // the start-up reports it, cuts nothing
+        f.takeShown();
+        store.RepairList(1);
+        QCOMPARE(f.readList("ALL"), (std::vector<HeaderRecord>{header(1), header(2)}));
+        QCOMPARE(f.home.read("data/ALL.bak"), torn);
+        QVERIFY(f.takeShown().isEmpty());
+        QCOMPARE(store.catalog().list(1).counters[CounterColumn::Total], 2);
+    }
+
     void repairOfAMissingList() {
         StoreFixture f;
         f.settings.language = Language::English; // the repair speaks Finnish only
