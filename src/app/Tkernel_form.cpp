@@ -368,6 +368,8 @@ void Tkernel_form::createChannels(int count) {
         setGeometry(placement->left, placement->top, placement->width, placement->height);
         if (placement->state == WindowPlacement::State::Maximised)
             showMaximized();
+        else if (placement->state == WindowPlacement::State::Minimised)
+            showMinimized();
     }
     placeAndToggle(monitor_, windowkeys::monitor, toggles.monitor);
     lists_->setBaseFontFace(windowFontFace());

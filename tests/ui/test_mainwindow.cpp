@@ -308,6 +308,25 @@ private slots:
         QVERIFY(f.window->channelWindow(1)->subWindow()->isMinimized()); // nothing saved for it
     }
 
+    void mainWindowStateIsRestored_data() {
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::newRow("normal") << QByteArray("1 30 40 900 700") << Qt::WindowNoState;
+        QTest::newRow("minimised") << QByteArray("0 30 40 900 700") << Qt::WindowMinimized;
+        QTest::newRow("maximised") << QByteArray("2 30 40 900 700") << Qt::WindowMaximized;
+    }
+    void mainWindowStateIsRestored() {
+        QFETCH(QByteArray, saved);
+        QFETCH(Qt::WindowState, state);
+        Fixture f(Fixture::settings(0, 1) +
+                  "[Ikkunoiden paikkat]\r\nmuista paikat=1\r\n"
+                  "Pohja-ikkuna=" +
+                  saved + "\r\n");
+        QCOMPARE(f.window->windowState(), Qt::WindowStates(state));
+        if (state == Qt::WindowNoState)
+            QCOMPARE(f.window->size(), QSize(900, 700));
+    }
+
     void positionsAreNeitherReadNorWrittenWhenNotRemembered() {
         Fixture f(Fixture::settings(0, 1));
         QVERIFY(f.window->close());
