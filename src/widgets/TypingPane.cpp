@@ -43,6 +43,15 @@ bool TypingPane::isEditShortcut(const QKeyEvent &event) {
            event.matches(QKeySequence::Paste) || event.matches(QKeySequence::SelectAll);
 }
 
+QSize TypingPane::sizeHint() const {
+    return {QPlainTextEdit::sizeHint().width(), minimumHeight()};
+}
+
+// A layout takes the larger of the hints: the scroll area's own would make the pane taller.
+QSize TypingPane::minimumSizeHint() const {
+    return {QPlainTextEdit::minimumSizeHint().width(), minimumHeight()};
+}
+
 QByteArray TypingPane::currentLine() const {
     return stringToAnsi(textCursor().block().text());
 }

@@ -33,6 +33,10 @@ public:
     // The line holding the caret, in the ANSI code page.
     QByteArray currentLine() const;
 
+    // A few lines high, as its window sets the minimum: the pane below takes the rest.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -50,6 +50,13 @@ class ChannelWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void txPaneOpensAtItsSmallHeight() {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QCOMPARE(f.tx()->height(), f.tx()->minimumHeight());
+        QVERIFY(f.rx()->height() > 2 * f.tx()->height());
+    }
+
     void showsEachCodeInItsColour_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QColor>("colour");

@@ -6,7 +6,6 @@
 #include "app/Tkernel_form.h"
 #include "core/ui/TYhteys.h"
 #include "hostmode/HostModeControl.h"
-#include "monitor/ui/MonitorCommandPane.h"
 #include "monitor/ui/TPohja.h"
 #include "store/DateConversion.h"
 #include "store/ListFile.h"

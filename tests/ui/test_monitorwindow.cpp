@@ -1,6 +1,6 @@
 #include "../monitor/MonitorFixture.h"
 #include "monitor/MonitorEngine.h"
-#include "monitor/ui/MonitorCommandPane.h"
+#include "widgets/TypingPane.h"
 #include "monitor/ui/TPohja.h"
 #include "widgets/TextPaneView.h"
 
@@ -23,7 +23,7 @@ struct WindowFixture {
     explicit WindowFixture(int kieli = 0) : f(kieli), window(*f.engine) { window.show(); }
 
     QPlainTextEdit *monitorPane() const { return window.monitorPane(); }
-    MonitorCommandPane *commandPane() const { return window.commandPane(); }
+    TypingPane *commandPane() const { return window.commandPane(); }
     QLabel *panel(int number) const {
         return window.findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(number));
     }

@@ -3,8 +3,8 @@
 #include "foundation/CodePage.h"
 #include "monitor/MonitorEngine.h"
 #include "monitor/MonitorTexts.h"
-#include "monitor/ui/MonitorCommandPane.h"
 #include "widgets/TextPaneView.h"
+#include "widgets/TypingPane.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -59,8 +59,7 @@ void TPohja::buildPanes() {
     auto *commandBox = new QGroupBox(mt::commandBox.in(language));
     commandBox->setObjectName(QStringLiteral("Komento"));
     // Enter sends the line as unproto text whatever the link state.
-    mon_kirj_ =
-        new MonitorCommandPane({[this](const QByteArray &line) {
+    mon_kirj_ = new TypingPane({[this](const QByteArray &line) {
                                     engine_.sendUnprotoLine(line);
                                     return true;
                                 },

@@ -12,7 +12,7 @@ class QMenuBar;
 
 namespace krx {
 
-class MonitorCommandPane;
+class TypingPane;
 class MonitorEngine;
 class TextPaneView;
 
@@ -28,7 +28,7 @@ public:
     void setScrollBack(int lines);
 
     TextPaneView *monitorPane() const { return teksti_; }
-    MonitorCommandPane *commandPane() const { return mon_kirj_; }
+    TypingPane *commandPane() const { return mon_kirj_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -65,7 +65,7 @@ private:
     void sizeCommandPane();
 
     MonitorEngine &engine_;
-    MonitorCommandPane *mon_kirj_ = nullptr;
+    TypingPane *mon_kirj_ = nullptr;
     TextPaneView *teksti_ = nullptr;
     std::unique_ptr<PaneEdits> edits_;
     std::array<QLabel *, 3> panels_{};
