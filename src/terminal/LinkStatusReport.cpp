@@ -7,7 +7,7 @@ namespace krx {
 
 namespace {
 
-constexpr std::array<const char *, 16> stateNames{
+constexpr std::array<const char *, linkStateCount> stateNames{
     "Disconnected",
     "Link Setup",
     "Frame Reject",

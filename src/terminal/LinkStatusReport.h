@@ -23,6 +23,8 @@ struct LinkStatusNumbers {
     bool operator==(const LinkStatusNumbers &) const = default;
 };
 
+inline constexpr int linkStateCount = 16;
+
 // The name of a reported AX.25 link state, or nothing outside 0 to 15.
 QString linkStateName(int state);
 

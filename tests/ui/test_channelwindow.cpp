@@ -299,6 +299,18 @@ private slots:
         QCOMPARE(f.window->statusPanel(0)->width(), 200);
     }
 
+    void linkStatePanelShowsTheLongestNameWhole() {
+        Fixture f;
+        f.engine->ShowLinkStatus("0 0 0 0 0 12");
+        QLabel *panel = f.window->statusPanel(1);
+        QCOMPARE(panel->text(), QString("Waiting Acknowledgement and Both Devices Busy"));
+        QVERIFY(panel->contentsRect().width() >=
+                panel->fontMetrics().horizontalAdvance(panel->text()));
+        f.window->setToggled(true); // another font: the panel follows it
+        QVERIFY(panel->contentsRect().width() >=
+                panel->fontMetrics().horizontalAdvance(panel->text()));
+    }
+
     void meterBoxFollowsTheMeter() {
         Fixture f([](Settings &s) { s.language = Language::English; });
         auto *box = f.window->findChild<QGroupBox *>("tilaruutu");

@@ -2,6 +2,7 @@
 
 #include "foundation/CodePage.h"
 #include "terminal/ChannelColours.h"
+#include "terminal/LinkStatusReport.h"
 #include "terminal/QsoChannel.h"
 #include "terminal/ui/ChannelMenus.h"
 #include "terminal/ui/ChannelWindowTexts.h"
@@ -47,6 +48,7 @@ TMDIChild::TMDIChild(QsoChannel &engine, Language language, QWidget *parent)
     buildPanes(language);
     buildMeter(language);
     buildStatusBar();
+    fontInUseChanged(); // sizes that follow the font
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,7 +118,6 @@ void TMDIChild::buildPanes(Language language) {
     splitter_->addWidget(rxBox_);
     splitter_->setStretchFactor(1, 1);
     splitter_->handle(1)->setToolTip(t::splitterHint.in(language));
-    fontInUseChanged();
 }
 
 void TMDIChild::buildMeter(Language language) {
@@ -161,6 +162,15 @@ void TMDIChild::buildStatusBar() {
     }
     // A double click on the scroll lock panel toggles it.
     statusPanels_[2]->installEventFilter(this);
+}
+
+void TMDIChild::sizeLinkStatePanel() {
+    QLabel *panel = statusPanels_[1];
+    int widest = 0;
+    for (int state = 0; state < linkStateCount; ++state)
+        widest = std::max(widest, panel->fontMetrics().horizontalAdvance(linkStateName(state)));
+    const int padding = 2 * (panel->frameWidth() + panel->margin()) + panel->indent() + 8;
+    panel->setFixedWidth(std::max(statusPanelWidths[1], widest + padding));
 }
 
 void TMDIChild::connectMenus() {
@@ -281,6 +291,7 @@ void TMDIChild::resizeEvent(QResizeEvent *event) {
 
 void TMDIChild::fontInUseChanged() {
     menus_->action(E::ToggleFont)->setChecked(isToggled());
+    sizeLinkStatePanel();
     // Room for two and a half lines of text in the TX pane.
     const int lineHeight = kirjoitus_->fontMetrics().height();
     kirjoitus_->setMinimumHeight(2 * lineHeight + lineHeight / 2 + 1);

@@ -27,6 +27,7 @@ class TypingPane;
 class TMDIChild : public MdiChildWindow {
     Q_OBJECT
 public:
+    // The link-state panel (the second) is wider when the longest state name needs it.
     static constexpr int statusPanelWidths[] = {200, 150, 120};
 
     // The engine must outlive the window.
@@ -55,6 +56,7 @@ protected:
     void fontInUseChanged() override;
 
 private:
+    void sizeLinkStatePanel();
     void buildPanes(Language language);
     void buildMeter(Language language);
     void buildStatusBar();
