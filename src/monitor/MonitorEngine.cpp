@@ -16,6 +16,7 @@ namespace {
 constexpr int linkStatusCode = 3;
 constexpr int headerWithContentsCode = 5;
 constexpr int contentsCode = 6;
+constexpr int sentEchoCode = 8;
 
 // The link texts of channel 0, matched at the start of the text after its first blank.
 struct LinkText {
@@ -53,7 +54,8 @@ void MonitorEngine::ShowMonitorText(const QByteArray &text, int code) {
     const std::optional<int> style = styleOfCode(code);
     if (!style)
         return;
-    const QByteArray shown = context_.oem.receivedToAnsi(text);
+    // The echo of what the user typed is already in the ANSI code page.
+    const QByteArray shown = code == sentEchoCode ? text : context_.oem.receivedToAnsi(text);
     pane_.append(shown, *style);
     logText(withLineEnds(shown));
 }

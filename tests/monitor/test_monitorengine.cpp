@@ -91,6 +91,8 @@ private slots:
         MonitorFixture f;
         f.engine->ShowMonitorText("P\x84iv\x84\r", 6); // "Päivä" in code page 850
         QCOMPARE(f.engine->pane().text(), QByteArray("P\xe4iv\xe4\r\n"));
+        f.engine->ShowMonitorText("\x84\r", 8); // the echo of a typed "„" stays as typed
+        QVERIFY(f.engine->pane().text().endsWith("\x84\r\n"));
         f.oem.setEnabled(false); // the user switched the conversion off
         f.engine->ShowMonitorText("\x84\r", 6);
         QVERIFY(f.engine->pane().text().endsWith("\x84\r\n"));
