@@ -118,6 +118,10 @@ void Tkernel_form::startUp() {
 
     monitor_ = new TPohja(engine_.monitor());
     monitor_->addTo(mdiArea_);
+    connect(&engine_.monitor(), &MonitorEngine::linkConnectedChanged, this, [this](bool connected) {
+        for (const Language language : languages)
+            setButtonPressed(buttonPrefix(language) + QStringLiteral("monitori"), connected);
+    });
     if (start == Engine::Start::CreateChannels)
         createListsWindow();
     applyToggleFontToWindows();
@@ -595,7 +599,8 @@ void Tkernel_form::runCommand(Command command, bool fromToolbar) {
     case Command::Monitor:
         monitor_->bringToFront();
         if (fromToolbar)
-            setButtonPressed(buttonPrefix(engine_.language()) + QStringLiteral("monitori"), false);
+            setButtonPressed(buttonPrefix(engine_.language()) + QStringLiteral("monitori"),
+                             engine_.monitor().linkState() == LinkState::Connected);
         break;
     case Command::Lists:
         if (lists_)

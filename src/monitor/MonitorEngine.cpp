@@ -89,7 +89,10 @@ void MonitorEngine::followLinkStatus(const QByteArray &text) {
     for (const LinkText &linkText : linkTexts) {
         if (!event.startsWith(linkText.start))
             continue;
+        const bool wasConnected = linkState_ == LinkState::Connected;
         linkState_ = linkText.state;
+        if (wasConnected != (linkState_ == LinkState::Connected))
+            emit linkConnectedChanged(!wasConnected);
         if (linkState_ == LinkState::ConnectRequest)
             context_.services.sound.play(
                 context_.directory.resolve(QString::fromLatin1(connectSound)));

@@ -76,6 +76,8 @@ public:
 signals:
     void statusTextChanged(const QByteArray &text);
     void loggingChanged(bool on);
+    // Channel 0 connected or no longer connected (the monitor's toolbar button shows it).
+    void linkConnectedChanged(bool connected);
 
 private:
     void followLinkStatus(const QByteArray &text);

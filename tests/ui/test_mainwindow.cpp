@@ -400,20 +400,34 @@ private slots:
         for (int i = 0; i < 10 && f.engine->hostMode().isInitialising(); ++i)
             f.tnc->deliver(test::okAnswer(0));
         QVERIFY(!f.engine->hostMode().isInitialising());
-        // The TNC has nothing to say until channel 2 is polled; then its link has come up.
+        // The TNC has nothing to say until the channel is polled; then it tells its link text.
+        const auto tellWhenPolled = [&f](int channel, const QByteArray &linkText) {
+            for (int i = 0; i < 100; ++i) {
+                const QByteArray request = f.tnc->sent.last();
+                const bool polled = request == test::commandFrame(channel, "G");
+                f.tnc->deliver(polled ? test::textAnswer(channel, 3, linkText)
+                                      : test::okAnswer(request.at(0)));
+                if (polled)
+                    return true;
+            }
+            return false;
+        };
         const QByteArray linkText = "(2) CONNECTED to QQ7ECH";
-        bool told = false;
-        for (int i = 0; i < 100 && !told; ++i) {
-            const QByteArray request = f.tnc->sent.last();
-            told = request == test::commandFrame(2, "G");
-            f.tnc->deliver(told ? test::textAnswer(2, 3, linkText) : test::okAnswer(request.at(0)));
-        }
-        QVERIFY(told);
+        QVERIFY(tellWhenPolled(2, linkText));
         QCOMPARE(f.window->channelWindow(2)->windowTitle(), QString(linkText));
         for (const int other : {1, 3})
             QCOMPARE(f.window->channelWindow(other)->windowTitle(),
                      QString("(%1) DISCONNECTED ").arg(other));
         QVERIFY(f.window->toolButton("e_c2")->isChecked());
+
+        // Channel 0's link is the monitor's: its button follows it.
+        QVERIFY(!f.window->toolButton("e_monitori")->isChecked());
+        QVERIFY(tellWhenPolled(0, "(0) CONNECTED to QQ3NOD"));
+        QVERIFY(f.window->toolButton("e_monitori")->isChecked());
+        f.window->toolButton("e_monitori")->click(); // brings the monitor up, still connected
+        QVERIFY(f.window->toolButton("e_monitori")->isChecked());
+        QVERIFY(tellWhenPolled(0, "(0) DISCONNECTED fm QQ3NOD"));
+        QVERIFY(!f.window->toolButton("e_monitori")->isChecked());
     }
 
     // F2 without bbs.txt: the message, the chooser in its editor; once the script is saved
