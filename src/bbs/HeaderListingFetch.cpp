@@ -7,22 +7,16 @@
 #include "hostmode/SendOperations.h"
 #include "store/MessageStore.h"
 #include "terminal/QsoChannel.h"
+#include "transport/HostResponse.h"
 
 namespace krx {
-
-namespace {
-
-constexpr int receivedTextCode = 7;
-constexpr int noticeCode = 9;
-
-} // namespace
 
 HeaderListingFetch::HeaderListingFetch(QsoChannel &channel, MessageStore &store,
                                        const Settings &settings)
     : channel_(channel), store_(store), settings_(settings) {}
 
 void HeaderListingFetch::handleResponse(const HostResponse &response) {
-    if (response.code != receivedTextCode || channel_.procedureState().scriptActive)
+    if (response.code != textcodes::receivedText || channel_.procedureState().scriptActive)
         return;
     QByteArray &buffer = channel_.procedureState().lineBuffer;
     buffer += channel_.context().run.oem.receivedToAnsi(response.text.left(response.length));
@@ -69,7 +63,7 @@ void HeaderListingFetch::handleLine(const QByteArray &line, bool &bufferEmptied)
             // Not a listing this program can read: say so and leave the link to the user.
             state.Procedure = procedures::none;
             channel_.ShowText(stringToAnsi(bbstexts::listingNotRecognised.in(settings_.language)),
-                              noticeCode);
+                              textcodes::notice);
         }
         return;
     case procedures::listingReceive:

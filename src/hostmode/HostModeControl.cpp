@@ -6,6 +6,7 @@
 #include "foundation/Prompter.h"
 #include "foundation/SoundPlayer.h"
 #include "hostmode/HostModeTexts.h"
+#include "transport/HostResponse.h"
 #include "transport/Transport.h"
 #include "transport/TransportRegistry.h"
 
@@ -326,9 +327,9 @@ void HostModeControl::SendText(int channel, const QByteArray &text) {
          Twa8ded::InformationFramesFromText(channel, context_.oem.outgoingToOem(wire)))
         queue(frame, ReplyKind::InformationFrame);
     if (ChannelEndpoint *endpoint = channel > 0 ? endpoints_.at(channel) : nullptr)
-        endpoint->ShowText(text, 8);
+        endpoint->ShowText(text, textcodes::ownText);
     else if (channel == 0 && monitor_)
-        monitor_->ShowMonitorText(text, 8);
+        monitor_->ShowMonitorText(text, textcodes::ownText);
 }
 
 void HostModeControl::SendBytes(int channel, const QByteArray &bytes) {

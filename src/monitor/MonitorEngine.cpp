@@ -8,15 +8,11 @@
 #include "monitor/MonitorHeader.h"
 #include "monitor/MonitorTexts.h"
 #include "monitor/NetRomNodesDecoder.h"
+#include "transport/HostResponse.h"
 
 namespace krx {
 
 namespace {
-
-constexpr int linkStatusCode = 3;
-constexpr int headerWithContentsCode = 5;
-constexpr int contentsCode = 6;
-constexpr int sentEchoCode = 8;
 
 // The link texts of channel 0, matched at the start of the text after its first blank.
 struct LinkText {
@@ -49,26 +45,25 @@ Language MonitorEngine::language() const {
 }
 
 void MonitorEngine::ShowMonitorText(const QByteArray &text, int code) {
-    if (text.isEmpty() || (code == contentsCode && nodesFollow_))
+    if (text.isEmpty() || (code == textcodes::contents && nodesFollow_))
         return;
     const std::optional<int> style = styleOfCode(code);
     if (!style)
         return;
-    // The echo of what the user typed is already in the ANSI code page.
-    const QByteArray shown = code == sentEchoCode ? text : context_.oem.receivedToAnsi(text);
+    const QByteArray shown = code == textcodes::ownText ? text : context_.oem.receivedToAnsi(text);
     pane_.append(shown, *style);
     logText(withLineEnds(shown));
 }
 
 void MonitorEngine::CaptureMonitor(const HostResponse &response) {
     switch (response.code) {
-    case linkStatusCode:
+    case textcodes::linkStatus:
         followLinkStatus(response.text);
         break;
-    case headerWithContentsCode:
+    case textcodes::headerWithContents:
         noteHeader(response.text);
         break;
-    case contentsCode: {
+    case textcodes::contents: {
         const QByteArray contents = response.text.left(response.length);
         if (headerFollows_)
             captureHeaderLines(contents);

@@ -4,12 +4,6 @@
 
 namespace krx {
 
-namespace {
-
-constexpr int linkStatusCode = 3;
-
-} // namespace
-
 bool hasNoLink(LinkState state) {
     return state == LinkState::Busy || state == LinkState::Disconnected ||
            state == LinkState::LinkFailure;
@@ -33,7 +27,7 @@ bool ProcedureTable::isRunning(ProcedureFamily family) const {
 }
 
 void ProcedureTable::dispatch(const HostResponse &response, ChannelState &channel, int &procedure) {
-    if (response.code == linkStatusCode && hasNoLink(channel.linkState)) {
+    if (response.code == textcodes::linkStatus && hasNoLink(channel.linkState)) {
         abortRunning(channel, procedure);
         return;
     }

@@ -6,6 +6,7 @@
 #include "hostmode/SendOperations.h"
 #include "terminal/ProcedureCodes.h"
 #include "terminal/TerminalTexts.h"
+#include "transport/HostResponse.h"
 
 #include <algorithm>
 
@@ -13,9 +14,6 @@ namespace krx {
 
 namespace {
 
-constexpr int linkStatusCode = 3;
-constexpr int ownTextCode = 8;
-constexpr int noticeCode = 9;
 constexpr char backspace = 8;
 constexpr char lineFeed = '\n';
 constexpr char carriageReturn = '\r';
@@ -66,12 +64,12 @@ bool QsoChannel::inBinaryPhase() const {
 void QsoChannel::ShowText(const QByteArray &text, int code) {
     if (text.isEmpty() || code == 0)
         return;
-    if (code == ownTextCode && state_.Procedure != procedures::none)
+    if (code == textcodes::ownText && state_.Procedure != procedures::none)
         return;
-    QByteArray shown = code < ownTextCode ? context_.run.oem.receivedToAnsi(text) : text;
-    if (code == linkStatusCode)
+    QByteArray shown = code < textcodes::ownText ? context_.run.oem.receivedToAnsi(text) : text;
+    if (code == textcodes::linkStatus)
         emit captionChanged(ansiToString(shown.chopped(1)));
-    if (code < noticeCode && inBinaryPhase())
+    if (code < textcodes::notice && inBinaryPhase())
         return;
     rx_.append(shown, code);
     dxAlert_.CheckDxAlert(shown, state_.dx_mode);
@@ -84,7 +82,7 @@ void QsoChannel::ProcessResponse(const HostResponse &response) {
         silence_->start(); // a poll's empty answer is no sign of life
     if (rawFiles_ && rawFiles_->isReceiving() && response.length > 0)
         rawFiles_->receive(response.text.left(response.length));
-    if (response.code == linkStatusCode)
+    if (response.code == textcodes::linkStatus)
         HandleLinkStatus(response.text);
     if (state_.scriptActive && scriptStep_)
         scriptStep_(response);

@@ -15,6 +15,7 @@
 #include "terminal/ChallengeAnswer.h"
 #include "terminal/QsoChannel.h"
 #include "terminal/TerminalTexts.h"
+#include "transport/HostResponse.h"
 
 #include <QFile>
 
@@ -22,8 +23,6 @@ namespace krx {
 
 namespace {
 
-constexpr int linkStatusCode = 3;
-constexpr int noticeCode = 9;
 constexpr int latestPromptCallColumn = 11;
 
 constexpr const char *failureTexts[] = {"FAILURE WITH", "TIMEOUT", "INVALID CALL", "BUSY FROM"};
@@ -141,14 +140,14 @@ bool QsoChannel::StartScript(int procedureCode, const QString &scriptPath) {
 }
 
 void QsoChannel::ScriptStep(const HostResponse &response) {
-    if (response.code == linkStatusCode && hasNoLink(linkState())) {
+    if (response.code == textcodes::linkStatus && hasNoLink(linkState())) {
         channelState().linkState = LinkState::Disconnected;
         dropScript();
         EndAutomation();
         return;
     }
     bool connected = false;
-    if (response.code == linkStatusCode && linkState() == LinkState::Connected) {
+    if (response.code == textcodes::linkStatus && linkState() == LinkState::Connected) {
         connected = true;
         rx_.markNextLine();
     } else if (response.code == 1 || response.code == 2 || response.code == 7) {
@@ -210,7 +209,7 @@ void QsoChannel::finishScriptedConnect() {
         return;
     send_.SendCommand(channel_, "d", ReplyKind::Command);
     ShowText(stringToAnsi(terminaltexts::transferNotBuilt.in(context_.run.language())) + '\r',
-             noticeCode);
+             textcodes::notice);
     EndAutomation();
 }
 
@@ -231,7 +230,7 @@ void QsoChannel::EndAutomation() {
 void QsoChannel::giveUpOnSilence() {
     silence_->stop();
     ShowText(stringToAnsi(terminaltexts::procedureSilent.in(context_.run.language())) + '\r',
-             noticeCode);
+             textcodes::notice);
     send_.SendCommand(channel_, "d", ReplyKind::Command);
     dropScript();
     procedures_.abortRunning(channelState(), state_.Procedure);
@@ -256,7 +255,7 @@ bool QsoChannel::IsPrompt(const QByteArray &line) {
     case ChallengeAnswer::Outcome::NotAChallenge:
         return prompt;
     case ChallengeAnswer::Outcome::Answered:
-        ShowText(challenge.answer, noticeCode);
+        ShowText(challenge.answer, textcodes::notice);
         send_.SendText(channel_, challenge.answer);
         return false;
     case ChallengeAnswer::Outcome::Unanswerable:

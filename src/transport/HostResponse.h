@@ -34,6 +34,16 @@ constexpr ReplyKind expectedKindOf(PollKind poll) {
     return ReplyKind::BufferQuery;
 }
 
+// The codes a text is shown with: the TNC's answer codes 1 to 7, and the program's own 8 and 9.
+namespace textcodes {
+inline constexpr int linkStatus = 3;
+inline constexpr int headerWithContents = 5;
+inline constexpr int contents = 6;
+inline constexpr int receivedText = 7;
+inline constexpr int ownText = 8; // the echo of what the user sent, already in the ANSI code page
+inline constexpr int notice = 9;
+} // namespace textcodes
+
 // The host_response record: one response of the TNC as the link assembled it.
 struct HostResponse {
     static constexpr int incomplete = -3; // length while the response is still arriving
