@@ -206,6 +206,11 @@ private:
     void countAppended(int listIndex, const HeaderRecord &record);
     std::optional<int> appendTo(int listIndex, const HeaderRecord &record);
     void holdNewestBelow(qint32 number);
+    struct Capture {
+        bool stored = false;
+        bool dropped = false; // by a rule: nothing was to be stored
+    };
+    Capture captureHeader(HeaderRecord &record, qint32 bbsNumber);
     void copyByRule(const QByteArray &listFileName, const HeaderRecord &record);
     std::optional<int> capturedTarget(const QByteArray &listFileName);
     void writeOwnNumbers(int listIndex);

@@ -74,15 +74,22 @@ void MessageStore::ParseListLine(const QByteArray &line, bool store) {
         SetNewestNumber(number);
         return;
     }
+    const Capture capture = captureHeader(record, number);
+    if (capture.stored)
+        lastStoredNumber_ = number;
+    else if (capture.dropped)
+        SetNewestNumber(number);
+}
+
+// Sorts and stores one captured header; an append that fails on the way (the header or a rule's
+// copy) holds the newest number below the header's BBS number.
+MessageStore::Capture MessageStore::captureHeader(HeaderRecord &record, qint32 bbsNumber) {
     const int failuresBefore = appendFailures_;
     const std::optional<QByteArray> target = SortHeader(record);
     const bool stored = target && StoreCapturedHeader(record, *target);
     if (appendFailures_ != failuresBefore)
-        holdNewestBelow(number);
-    if (stored)
-        lastStoredNumber_ = number;
-    else if (!target)
-        SetNewestNumber(number);
+        holdNewestBelow(bbsNumber);
+    return {stored, !target};
 }
 
 UnprotoHeader::Outcome MessageStore::CaptureUnprotoHeader(const QByteArray &line, qint32 number) {
@@ -91,13 +98,8 @@ UnprotoHeader::Outcome MessageStore::CaptureUnprotoHeader(const QByteArray &line
         reporter_.show(storetexts::unprotoSizeError);
         return header.outcome;
     }
-    if (header.outcome == UnprotoHeader::Outcome::Parsed) {
-        const int failuresBefore = appendFailures_;
-        if (const std::optional<QByteArray> target = SortHeader(header.record))
-            StoreCapturedHeader(header.record, *target);
-        if (appendFailures_ != failuresBefore)
-            holdNewestBelow(number);
-    }
+    if (header.outcome == UnprotoHeader::Outcome::Parsed)
+        captureHeader(header.record, number);
     SetNewestNumber(number);
     return header.outcome;
 }
