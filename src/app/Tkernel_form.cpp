@@ -118,10 +118,8 @@ void Tkernel_form::startUp() {
 
     monitor_ = new TPohja(engine_.monitor());
     monitor_->addTo(mdiArea_);
-    connect(&engine_.monitor(), &MonitorEngine::linkConnectedChanged, this, [this](bool connected) {
-        for (const Language language : languages)
-            setButtonPressed(buttonPrefix(language) + QStringLiteral("monitori"), connected);
-    });
+    connect(&engine_.monitor(), &MonitorEngine::linkConnectedChanged, this,
+            [this](bool connected) { showLinkOnButton(QStringLiteral("monitori"), connected); });
     if (start == Engine::Start::CreateChannels)
         createListsWindow();
     applyToggleFontToWindows();
@@ -267,6 +265,12 @@ void Tkernel_form::setButtonVisible(const QString &name, bool visible) {
         button->defaultAction()->setVisible(visible);
 }
 
+// A click toggles a checkable button: the link decides again whether it stays pressed.
+void Tkernel_form::showLinkOnButton(const QString &button, bool linkUp) {
+    for (const Language language : languages)
+        setButtonPressed(buttonPrefix(language) + button, linkUp);
+}
+
 void Tkernel_form::setButtonPressed(const QString &name, bool pressed) {
     if (QToolButton *button = toolButton(name))
         button->defaultAction()->setChecked(pressed);
@@ -389,8 +393,7 @@ void Tkernel_form::createChannelWindow(int channel) {
     QsoChannel &engine = *engine_.channel(channel);
     auto *window = new TMDIChild(engine, engine_.language());
     connect(&engine, &QsoChannel::connectionButtonsDown, this, [this, channel](bool down) {
-        for (const Language language : languages)
-            setButtonPressed(buttonPrefix(language) + QStringLiteral("c%1").arg(channel), down);
+        showLinkOnButton(QStringLiteral("c%1").arg(channel), down);
     });
     connect(window, &TMDIChild::editStateChanged, this, &Tkernel_form::setEditState);
     window->addTo(mdiArea_);
@@ -541,7 +544,7 @@ void Tkernel_form::runCommand(Command command, bool fromToolbar) {
         if (TMDIChild *window = channelWindow(*channel))
             window->bringToFront();
         if (fromToolbar)
-            setButtonPressed(buttonPrefix(engine_.language()) + QStringLiteral("c%1").arg(*channel),
+            showLinkOnButton(QStringLiteral("c%1").arg(*channel),
                              engine_.hostMode().channels()[*channel].linkState !=
                                  LinkState::Disconnected);
         return;
@@ -599,7 +602,7 @@ void Tkernel_form::runCommand(Command command, bool fromToolbar) {
     case Command::Monitor:
         monitor_->bringToFront();
         if (fromToolbar)
-            setButtonPressed(buttonPrefix(engine_.language()) + QStringLiteral("monitori"),
+            showLinkOnButton(QStringLiteral("monitori"),
                              engine_.monitor().linkState() == LinkState::Connected);
         break;
     case Command::Lists:

@@ -42,6 +42,9 @@ public:
     void setButtonEnabled(const QString &name, bool enabled);
     void setButtonVisible(const QString &name, bool visible);
     void setButtonPressed(const QString &name, bool pressed);
+    // A channel's or the monitor's button ("c3", "monitori") in both toolbars: pressed while
+    // linked.
+    void showLinkOnButton(const QString &button, bool linkUp);
     // Which of cut, copy and paste apply to the window that became active.
     void setEditState(bool cut, bool copy, bool paste);
 
