@@ -14,8 +14,6 @@ namespace krx {
 
 namespace {
 
-constexpr char hostModeConfirmation[] = "* JHOST1\r\n";
-
 QByteArray upToFirstCr(const QByteArray &text) {
     const int cr = text.indexOf('\r');
     return cr < 0 ? text : text.left(cr);
@@ -31,7 +29,10 @@ HostModeControl::HostModeControl(RunContext context, const RunState &run)
     : context_(context), run_(run), lineWatchdog_(context.services.clock.createTimer()),
       repollTimer_(context.services.clock.createTimer()),
       initAnswerTimer_(context.services.clock.createTimer()),
-      quietTimer_(context.services.clock.createTimer()) {
+      quietTimer_(context.services.clock.createTimer()),
+      entry_(context.services.clock, [this](const QByteArray &bytes) { send(bytes); }) {
+    connect(&entry_, &HostModeEntry::confirmed, this, &HostModeControl::hostModeConfirmed);
+    connect(&entry_, &HostModeEntry::stageChanged, this, &HostModeControl::showEntryStage);
     lineWatchdog_->setInterval(lineWatchdogMs);
     lineWatchdog_->onTimeout([this] { watchdogExpired(); });
     // A TNC that lost one request is asked again until it answers.
@@ -61,10 +62,11 @@ void HostModeControl::start(std::unique_ptr<Transport> transport) {
     connect(transport_.get(), &Transport::tulleet_merkit, this, &HostModeControl::bytesArrived);
     transport_->SetActive(true);
     link_.setInitialising(true);
-    send(Twa8ded::EnterHostModeFrame());
+    entry_.begin();
 }
 
 void HostModeControl::closeTransport() {
+    entry_.stop();
     lineWatchdog_->stop();
     repollTimer_->stop();
     initAnswerTimer_->stop();
@@ -94,22 +96,36 @@ void HostModeControl::bytesArrived() {
     if (bytes.isEmpty())
         return;
     if (!link_.isHostModeActive())
-        detectHostMode(bytes);
+        entry_.bytesArrived(bytes);
     else if (link_.isInitialising())
         addInitAnswer(bytes);
     else
         handleResponse(bytes);
 }
 
-void HostModeControl::detectHostMode(const QByteArray &bytes) {
-    detectionBuffer_ += bytes.left(detectionBufferSize - detectionBuffer_.size());
-    if (!detectionBuffer_.toUpper().contains(hostModeConfirmation))
-        return;
+void HostModeControl::hostModeConfirmed() {
     link_.setHostModeActive(true);
     transport_->hostModeConfirmed();
-    detectionBuffer_.clear();
     sendNextInitCommand();
     emit monitorCaptionChanged(hostmodetexts::hostModeEntered.in(context_.language()));
+}
+
+void HostModeControl::showEntryStage(HostModeEntry::Stage stage) {
+    const BiText *caption = nullptr;
+    switch (stage) {
+    case HostModeEntry::Stage::Asking:
+        return; // the caption of the stage before stays until the TNC answers
+    case HostModeEntry::Stage::FindingBoundary:
+        caption = &hostmodetexts::findingFrameBoundary;
+        break;
+    case HostModeEntry::Stage::Leaving:
+        caption = &hostmodetexts::leavingOldHostMode;
+        break;
+    case HostModeEntry::Stage::Waiting:
+        caption = &hostmodetexts::turnOnTnc;
+        break;
+    }
+    emit monitorCaptionChanged(caption->in(context_.language()));
 }
 
 void HostModeControl::addInitAnswer(const QByteArray &bytes) {

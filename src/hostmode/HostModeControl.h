@@ -3,6 +3,7 @@
 #include "foundation/Clock.h"
 #include "foundation/RunContext.h"
 #include "hostmode/ChannelStates.h"
+#include "hostmode/HostModeEntry.h"
 #include "hostmode/OutstandingRequests.h"
 #include "hostmode/ResponseEndpoints.h"
 #include "hostmode/RunState.h"
@@ -28,7 +29,6 @@ public:
     static constexpr int lineWatchdogMs = 20000;
     static constexpr int repollMs = 20000;
     static constexpr int initAnswerTimeoutMs = 5000;
-    static constexpr int detectionBufferSize = 2049;
     // After bytes that answer nothing, the line must be quiet this long before the next poll:
     // a TNC may pause tens of milliseconds inside one answer.
     static constexpr int quietAfterGarbageMs = 200;
@@ -81,7 +81,8 @@ private:
     };
 
     void bytesArrived();
-    void detectHostMode(const QByteArray &bytes);
+    void hostModeConfirmed();
+    void showEntryStage(HostModeEntry::Stage stage);
     void addInitAnswer(const QByteArray &bytes);
     void sendNextInitCommand();
     void finishInitialisation();
@@ -109,7 +110,6 @@ private:
     std::array<ChannelEndpoint *, maxChannels + 1> endpoints_{};
     MonitorEndpoint *monitor_ = nullptr;
 
-    QByteArray detectionBuffer_;
     QByteArrayList initCommands_;
     int initIndex_ = 0;
     std::deque<QueuedFrame> queue_;
@@ -120,6 +120,7 @@ private:
     std::unique_ptr<Timer> repollTimer_;
     std::unique_ptr<Timer> initAnswerTimer_;
     std::unique_ptr<Timer> quietTimer_;
+    HostModeEntry entry_;
 };
 
 } // namespace krx

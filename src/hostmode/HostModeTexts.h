@@ -5,6 +5,14 @@
 // The texts of host-mode control in both languages.
 namespace krx::hostmodetexts {
 
+inline constexpr BiText turnOnTnc{"Laita TNC päälle ennen ohjelman käynnistystä",
+                                  "Turn on TNC before starting program"};
+inline constexpr BiText findingFrameBoundary{
+    "TNC ei vastannut: se voi olla yhä HOST-tilassa, haetaan kehyksen raja",
+    "No answer from the TNC: it may still be in HOST mode, finding a frame boundary"};
+inline constexpr BiText leavingOldHostMode{
+    "TNC oli HOST-tilassa: palautetaan se komentotilaan",
+    "The TNC was in HOST mode: returning it to terminal mode"};
 inline constexpr BiText hostModeEntered{"siirtyi HOST-tilaan", "changes to HOST mode"};
 inline constexpr BiText initCommandCaption{"asetus %1 komento %2", "setting %1 command %2"};
 inline constexpr BiText stoppingTimer{"lopetus timer käyntiin", "Stopping timer ON"};

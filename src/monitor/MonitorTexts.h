@@ -1,12 +1,13 @@
 #pragma once
 
 #include "foundation/Language.h"
+#include "hostmode/HostModeTexts.h"
 
 // The texts of the monitor window in both languages.
 namespace krx::monitortexts {
 
-inline constexpr BiText initialCaption{"Laita TNC päälle ennen ohjelman käynnistystä",
-                                       "Turn on TNC before starting program"};
+// The window starts with the caption host-mode control shows while the TNC does not answer.
+inline constexpr const BiText &initialCaption = hostmodetexts::turnOnTnc;
 inline constexpr BiText commandBox{"Komento", "Command window"};
 inline constexpr BiText monitorBox{"Monitoriruutu", "Monitor window"};
 inline constexpr BiText splitterHint{"Voit muuttaa Komento-ruudun kokoa.",

@@ -83,12 +83,15 @@ QStringList initCaptions(const QStringList &captions) {
 
 // Host mode, the init commands in order, polling, a connect on channel 2, text both ways and
 // leaving host mode, against a simulated TNC reached through a real transport.
-void runWholeSession(Session &session, const std::function<tncsim::Tnc *()> &tnc) {
-    QTRY_VERIFY_WITH_TIMEOUT(session.polling(), waitMs);
+// A TNC left in host mode is recovered first, which the simulator sees as frames it cannot read.
+void runWholeSession(Session &session, const std::function<tncsim::Tnc *()> &tnc,
+                     int startWaitMs = waitMs) {
+    QTRY_VERIFY_WITH_TIMEOUT(session.polling(), startWaitMs);
     QCOMPARE(initCaptions(session.captions),
              (QStringList{"asetus 0 komento MUISC", "asetus 1 komento T 5",
                           "asetus 2 komento I QQ1ZZZ", "asetus 3 komento Y 4"}));
     QVERIFY(tnc());
+    const int violationsAtStart = tnc()->violationCount();
     QCOMPARE(tnc()->ownCall(), QByteArray("QQ1ZZZ"));
     QCOMPARE(tnc()->channelCount(), 4);
     QTRY_VERIFY_WITH_TIMEOUT(!session.bufferReports.isEmpty(), waitMs); // a whole poll cycle
@@ -104,8 +107,31 @@ void runWholeSession(Session &session, const std::function<tncsim::Tnc *()> &tnc
     QCOMPARE(session.engine->decideClose(), Engine::CloseDecision::WaitForHostMode);
     QTRY_VERIFY_WITH_TIMEOUT(session.ended, waitMs);
     QVERIFY(!tnc()->isHostMode());
-    QCOMPARE(tnc()->violationCount(), 0);
+    QCOMPARE(tnc()->violationCount(), violationsAtStart);
 }
+
+// The simulator in the test process; the first frame can be lost on the way, as bytes sent
+// while a TNC is still switching on.
+class InProcessLine final : public Transport {
+public:
+    InProcessLine(tncsim::Tnc &tnc, Clock &clock, bool losesFirstFrame)
+        : inner_(tnc, clock), losesNext_(losesFirstFrame) {
+        connect(&inner_, &Transport::tulleet_merkit, this, &Transport::tulleet_merkit);
+    }
+    void SetActive(bool active) override { inner_.SetActive(active); }
+    bool isActive() const override { return inner_.isActive(); }
+    void SendFrame(const QByteArray &frame) override {
+        if (!std::exchange(losesNext_, false))
+            inner_.SendFrame(frame);
+    }
+    QByteArray TakeResponse() override { return inner_.TakeResponse(); }
+
+private:
+    tncsim::InProcessTransport inner_;
+    bool losesNext_;
+};
+
+enum class TncStart { Terminal, TerminalFirstBytesLost, HostAtBoundary, HostMidFrame };
 
 } // namespace
 
@@ -113,9 +139,17 @@ class HostModeEndToEndTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void socketTransportAgainstTheSimulatorOverTcp_data() {
+        using Start = tncsim::ServeOptions::Start;
+        QTest::addColumn<Start>("start");
+        QTest::newRow("switched on") << Start::TerminalMode;
+        // Answers late and in pieces: the recovery still finds the boundary.
+        QTest::newRow("left in host mode inside a frame") << Start::HostModeMidFrame;
+    }
     void socketTransportAgainstTheSimulatorOverTcp() {
+        QFETCH(tncsim::ServeOptions::Start, start);
         SystemClock clock;
-        tncsim::TncServer server(clock, addEchoStation, {answerDelayMs});
+        tncsim::TncServer server(clock, addEchoStation, {answerDelayMs, false, start});
         QVERIFY2(server.listen(0), qPrintable(server.errorString()));
         test::ScriptedPrompter transportBoxes;
         Session session(clock, 6, [&](const Settings &) {
@@ -123,8 +157,9 @@ private slots:
             socket->setServerPort(server.port());
             return socket;
         });
-        runWholeSession(session, [&server] { return server.sessions().value(0); });
-        QCOMPARE(server.violationCount(), 0);
+        runWholeSession(session, [&server] { return server.sessions().value(0); }, 30000);
+        if (start == tncsim::ServeOptions::Start::TerminalMode)
+            QCOMPARE(server.violationCount(), 0);
         QVERIFY(transportBoxes.shown.empty());
     }
 
@@ -142,7 +177,62 @@ private slots:
             return port;
         });
         runWholeSession(session, [&tnc] { return &tnc; });
+        QCOMPARE(tnc.violationCount(), 0);
         QVERIFY(transportBoxes.shown.empty());
+    }
+
+    // However the TNC was left, the program gets it into host mode, sends the init list and
+    // polls; a TNC in terminal mode is sent nothing it would take for a line to transmit.
+    void tncIsBroughtIntoHostModeHoweverItWasLeft_data() {
+        QTest::addColumn<TncStart>("start");
+        QTest::addColumn<QStringList>("recoveryCaptions");
+        const QString finding =
+            "TNC ei vastannut: se voi olla yhä HOST-tilassa, haetaan kehyksen raja";
+        const QString leaving = "TNC oli HOST-tilassa: palautetaan se komentotilaan";
+        QTest::newRow("terminal mode") << TncStart::Terminal << QStringList{};
+        QTest::newRow("terminal mode, the first bytes lost")
+            << TncStart::TerminalFirstBytesLost
+            << QStringList{finding, "Laita TNC päälle ennen ohjelman käynnistystä"};
+        QTest::newRow("host mode at a frame boundary")
+            << TncStart::HostAtBoundary << QStringList{finding, leaving};
+        QTest::newRow("host mode inside a frame")
+            << TncStart::HostMidFrame << QStringList{finding, leaving};
+    }
+    void tncIsBroughtIntoHostModeHoweverItWasLeft() {
+        QFETCH(TncStart, start);
+        QFETCH(QStringList, recoveryCaptions);
+        test::FakeClock clock;
+        tncsim::Tnc tnc(clock);
+        if (start == TncStart::HostAtBoundary || start == TncStart::HostMidFrame)
+            tnc.startInHostMode(start == TncStart::HostMidFrame);
+        QList<tncsim::Violation::Kind> violations;
+        tnc.setViolationHandler(
+            [&violations](const tncsim::Violation &violation) { violations << violation.kind; });
+        Session session(clock, 6, [&](const Settings &) {
+            return std::make_unique<InProcessLine>(tnc, clock,
+                                                   start == TncStart::TerminalFirstBytesLost);
+        });
+        for (int step = 0; step < 3000 && !session.polling(); ++step)
+            clock.advance(20);
+        QVERIFY(session.polling());
+        QVERIFY(tnc.isHostMode());
+        QCOMPARE(tnc.ownCall(), QByteArray("QQ1ZZZ"));
+        QCOMPARE(tnc.channelCount(), 4);
+        QStringList seen;
+        for (const QString &caption : session.captions)
+            if (!caption.startsWith("asetus") && caption != "siirtyi HOST-tilaan")
+                seen << caption;
+        QCOMPARE(seen, recoveryCaptions);
+        QVERIFY(session.prompter.shown.empty());
+        // A TNC in host mode could not read the enter-host-mode bytes and the run of CAN
+        // (which also comes while the answer to the frame it completes is unread); nothing
+        // reached a terminal-mode TNC as a line, and no frame was information.
+        QVERIFY(!violations.contains(tncsim::Violation::Kind::UnexpectedTerminalInput));
+        QVERIFY(!violations.contains(tncsim::Violation::Kind::ChannelOutOfRange));
+        QVERIFY(!violations.contains(tncsim::Violation::Kind::DataOnUnconnectedChannel));
+        const qsizetype before = violations.size();
+        clock.advance(2000);
+        QCOMPARE(violations.size(), before);
     }
 
     void silentTncIsReportedAfterTwentySecondsAndALateAnswerResumesPolling() {

@@ -400,6 +400,88 @@ private slots:
         QCOMPARE(captions.last(), QString("asetus 1 komento T 5"));
     }
 
+    // A TNC that answers nothing (it is off) is looked for as one left in host mode, then
+    // asked again every 10 s; the monitor caption tells which.
+    void tncThatAnswersNothingIsAskedAgainEveryTenSeconds() {
+        using Entry = HostModeEntry;
+        Fixture f;
+        QStringList captions;
+        QObject::connect(&f.hostMode(), &HostModeControl::monitorCaptionChanged,
+                         [&captions](const QString &caption) { captions << caption; });
+        const QByteArray enter("\x18\x1bjhost1\r");
+        QCOMPARE(f.tnc->sent, QByteArrayList{enter});
+        f.clock.advance(2000);
+        f.tnc->deliver("\r\n"); // a byte restarts the wait
+        f.clock.advance(Entry::confirmationWaitMs - 1);
+        QCOMPARE(f.sentCount(), 1);
+        f.clock.advance(1);
+        QCOMPARE(f.lastSent(), QByteArray(Entry::flushBytes, '\x18'));
+        QCOMPARE(captions, QStringList{"TNC ei vastannut: se voi olla yhä HOST-tilassa, haetaan "
+                                       "kehyksen raja"});
+        f.clock.advance(Entry::drainQuietMs);
+        for (int step = 1; step <= Entry::maxSteps; ++step) {
+            QCOMPARE(f.sentCount(), 2 + step);
+            QCOMPARE(f.lastSent(), QByteArray(1, '\x01'));
+            f.clock.advance(Entry::stepWaitMs);
+        }
+        QCOMPARE(f.sentCount(), 2 + Entry::maxSteps);
+        QCOMPARE(captions.last(), QString("Laita TNC päälle ennen ohjelman käynnistystä"));
+        f.clock.advance(Entry::retryMs - 1);
+        QCOMPARE(f.sentCount(), 2 + Entry::maxSteps);
+        f.clock.advance(1);
+        QCOMPARE(f.lastSent(), enter);
+        f.tnc->deliver("* JHOST1\r\n"); // switched on meanwhile
+        QCOMPARE(f.lastSent(), commandFrame(0, "MUISC"));
+        QCOMPARE(captions.last(), QString("siirtyi HOST-tilaan"));
+    }
+
+    // The bytes after which the TNC answers end a frame; the status query checks it, the
+    // leave frame ends the old host mode and the TNC is asked again as at any start.
+    void tncLeftInHostModeIsTakenOutOfItAndAskedAgain() {
+        using Entry = HostModeEntry;
+        Fixture f;
+        f.clock.advance(Entry::confirmationWaitMs + Entry::drainQuietMs);
+        f.clock.advance(2 * Entry::stepWaitMs);
+        QCOMPARE(f.sentCount(), 2 + 3);
+        f.tnc->deliver(QByteArray("\x01\x02INVALID", 9)); // the third step ended a frame
+        f.clock.advance(Entry::answerQuietMs / 2);
+        f.tnc->deliver(QByteArray(" COMMAND\0", 9));
+        f.clock.advance(Entry::answerQuietMs);
+        QCOMPARE(f.lastSent(), poll(1, 'L'));
+        f.tnc->deliver(textAnswer(1, 1, "0 0 0 0 0 0"));
+        f.clock.advance(Entry::answerQuietMs);
+        QCOMPARE(f.lastSent(), commandFrame(0, "jhost0"));
+        f.tnc->deliver(okAnswer(0));
+        f.clock.advance(Entry::answerQuietMs);
+        QCOMPARE(f.lastSent(), QByteArray("\x18\x1bjhost1\r"));
+        f.tnc->deliver("* JHOST1\r\n");
+        QCOMPARE(f.lastSent(), commandFrame(0, "MUISC"));
+    }
+
+    // Anything but the status answer (a step's answer that came late, so the query went
+    // inside a frame) sends no leave frame: the TNC is asked again from the start.
+    void failedCheckStartsAgain_data() {
+        QTest::addColumn<QByteArray>("checkAnswer");
+        QTest::newRow("an error") << textAnswer(1, 2, "INVALID COMMAND: ");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("status of another channel") << textAnswer(2, 1, "0 0 0 0 0 0");
+        QTest::newRow("a text that is no status") << textAnswer(1, 1, "QQ1ZZZ");
+    }
+    void failedCheckStartsAgain() {
+        using Entry = HostModeEntry;
+        QFETCH(QByteArray, checkAnswer);
+        Fixture f;
+        f.clock.advance(Entry::confirmationWaitMs + Entry::drainQuietMs);
+        f.tnc->deliver(textAnswer(1, 2, "INVALID COMMAND: "));
+        f.clock.advance(Entry::answerQuietMs);
+        QCOMPARE(f.lastSent(), poll(1, 'L'));
+        if (!checkAnswer.isEmpty())
+            f.tnc->deliver(checkAnswer);
+        f.clock.advance(Entry::answerWaitMs);
+        QCOMPARE(f.lastSent(), QByteArray("\x18\x1bjhost1\r"));
+        QVERIFY(!f.tnc->sent.contains(commandFrame(0, "jhost0")));
+    }
+
     void silentLineIsReportedAndRecovers() {
         Fixture f;
         f.home.write("virhe.wav", "RIFF");

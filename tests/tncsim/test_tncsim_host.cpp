@@ -27,6 +27,13 @@ private slots:
             << QByteArrayList{"\x18\x1bJhOsT1\r"} << QByteArray("* JhOsT1\r\n");
         QTest::newRow("in three chunks")
             << QByteArrayList{"\x18\x1bjh", "ost", "1\r"} << QByteArray("* jhost1\r\n");
+        // CAN erases what was typed before it, in any chunk, however long.
+        QTest::newRow("after typed garbage")
+            << QByteArrayList{QByteArray(40, '\x01'), "garbage\x18\x1bjhost1\r"}
+            << QByteArray("* jhost1\r\n");
+        QTest::newRow("after a run of CAN")
+            << QByteArrayList{QByteArray(260, '\x18'), "\x01\x01\x18\x1bjhost1\r"}
+            << QByteArray("* jhost1\r\n");
     }
     void entersHostMode() {
         QFETCH(QByteArrayList, chunks);

@@ -2,6 +2,13 @@
 
 namespace krx::tncsim {
 
+namespace {
+
+// In terminal and converse mode CAN erases the line typed so far.
+constexpr char cancelByte = 24;
+
+} // namespace
+
 void HostFrameReader::append(const QByteArray &bytes) {
     buffer_.append(bytes);
 }
@@ -11,6 +18,7 @@ std::optional<HostFrameReader::Request> HostFrameReader::next(bool hostMode) {
 }
 
 std::optional<HostFrameReader::Request> HostFrameReader::nextLine() {
+    eraseCancelledLine();
     const qsizetype end = buffer_.indexOf('\r');
     if (end < 0) {
         if (buffer_.size() <= maxTerminalLine)
@@ -24,6 +32,13 @@ std::optional<HostFrameReader::Request> HostFrameReader::nextLine() {
     Request line{Request::Type::TerminalLine, 0, buffer_.left(end), {}};
     buffer_.remove(0, end + 1);
     return line;
+}
+
+void HostFrameReader::eraseCancelledLine() {
+    const qsizetype end = buffer_.indexOf('\r');
+    const qsizetype cancel = buffer_.lastIndexOf(cancelByte, end < 0 ? -1 : end);
+    if (cancel >= 0)
+        buffer_.remove(0, cancel + 1);
 }
 
 std::optional<HostFrameReader::Request> HostFrameReader::nextFrame() {

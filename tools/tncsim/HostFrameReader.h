@@ -29,6 +29,7 @@ public:
 
 private:
     std::optional<Request> nextLine();
+    void eraseCancelledLine();
     std::optional<Request> nextFrame();
 
     QByteArray buffer_;

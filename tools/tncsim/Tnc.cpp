@@ -7,7 +7,6 @@ namespace krx::tncsim {
 
 namespace {
 
-constexpr char cancelByte = 24;
 constexpr char escapeByte = 27;
 
 QString printable(const QByteArray &bytes) {
@@ -130,10 +129,7 @@ void Tnc::handle(const HostFrameReader::Request &request) {
         hostMode_ = false;
 }
 
-void Tnc::handleTerminalLine(const QByteArray &line) {
-    QByteArray command = line;
-    while (command.startsWith(cancelByte))
-        command.remove(0, 1);
+void Tnc::handleTerminalLine(const QByteArray &command) {
     if (command.isEmpty())
         return;
     if (command.startsWith(escapeByte)) {
@@ -147,7 +143,7 @@ void Tnc::handleTerminalLine(const QByteArray &line) {
         }
     }
     violation(Violation::Kind::UnexpectedTerminalInput,
-              QStringLiteral("terminal-mode line %1 is not ESC JHOST1").arg(printable(line)));
+              QStringLiteral("terminal-mode line %1 is not ESC JHOST1").arg(printable(command)));
 }
 
 void Tnc::handleInformation(int channel, const QByteArray &data) {

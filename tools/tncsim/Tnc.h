@@ -97,7 +97,7 @@ private:
 
     void noteUnreadAnswer();
     void handle(const HostFrameReader::Request &request);
-    void handleTerminalLine(const QByteArray &line);
+    void handleTerminalLine(const QByteArray &command);
     void handleInformation(int channel, const QByteArray &data);
     void tick();
     void collectClosed();
