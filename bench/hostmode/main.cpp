@@ -165,7 +165,7 @@ int main(int argc, char *argv[]) {
     idlePolling(
         "idle, 10 channels, socket (20 ms)",
         [port](const Settings &settings) {
-            auto socket = std::make_unique<tporttisocket>(systemClock, prompter);
+            auto socket = std::make_unique<tporttisocket>(systemClock);
             socket->setLanguage(settings.language);
             socket->setServerPort(port);
             return std::unique_ptr<Transport>(std::move(socket));

@@ -30,6 +30,7 @@ HostModeControl::HostModeControl(RunContext context, const RunState &run)
       repollTimer_(context.services.clock.createTimer()),
       initAnswerTimer_(context.services.clock.createTimer()),
       quietTimer_(context.services.clock.createTimer()),
+      reopenTimer_(context.services.clock.createTimer()),
       entry_(context.services.clock, [this](const QByteArray &bytes) { send(bytes); }) {
     connect(&entry_, &HostModeEntry::confirmed, this, &HostModeControl::hostModeConfirmed);
     connect(&entry_, &HostModeEntry::stageChanged, this, &HostModeControl::showEntryStage);
@@ -50,22 +51,52 @@ HostModeControl::HostModeControl(RunContext context, const RunState &run)
         link_.DiscardPartialResponse();
         sendPoll(0);
     });
+    reopenTimer_->setInterval(reopenMs);
+    reopenTimer_->onTimeout([this] {
+        if (!transport_->isActive())
+            openLine();
+    });
 }
 
 HostModeControl::~HostModeControl() = default;
 
 void HostModeControl::start(std::unique_ptr<Transport> transport) {
-    const Settings &settings = context_.settings;
-    link_.set_kanavien_maara(settings.channelCount);
-    initCommands_ = settings.initCommands;
+    link_.set_kanavien_maara(context_.settings.channelCount);
     transport_ = std::move(transport);
     connect(transport_.get(), &Transport::tulleet_merkit, this, &HostModeControl::bytesArrived);
-    transport_->SetActive(true);
-    link_.setInitialising(true);
-    entry_.begin();
+    connect(transport_.get(), &Transport::failed, this, &HostModeControl::transportFailed);
+    openLine();
 }
 
-void HostModeControl::closeTransport() {
+// Host mode is entered, and the init list sent, on every opening: a TNC may have restarted
+// while the line was down, or may still be in host mode.
+void HostModeControl::openLine() {
+    link_.setHostModeActive(false);
+    link_.setInitialising(true);
+    link_.DiscardPartialResponse();
+    initCommands_ = context_.settings.initCommands;
+    initIndex_ = 0;
+    openFailed_ = false;
+    transport_->SetActive(true);
+    if (!openFailed_) // a port that fails reports it at once
+        entry_.begin();
+}
+
+void HostModeControl::transportFailed(const QString &text) {
+    openFailed_ = true;
+    stopTraffic();
+    if (!std::exchange(failureShown_, true))
+        context_.services.prompter.notify(QString(), text);
+    if (run_.closingRequested())
+        return;
+    emit monitorCaptionChanged(hostmodetexts::reopeningLine.in(context_.language()));
+    if (!std::exchange(lineDown_, true))
+        emit lineDownChanged(true);
+    if (!reopenTimer_->isActive())
+        reopenTimer_->start();
+}
+
+void HostModeControl::stopTraffic() {
     entry_.stop();
     lineWatchdog_->stop();
     repollTimer_->stop();
@@ -74,6 +105,11 @@ void HostModeControl::closeTransport() {
     queue_.clear();
     outstanding_.clear();
     settling_ = false;
+}
+
+void HostModeControl::closeTransport() {
+    stopTraffic();
+    reopenTimer_->stop();
     if (transport_)
         transport_->SetActive(false);
 }
@@ -104,6 +140,10 @@ void HostModeControl::bytesArrived() {
 }
 
 void HostModeControl::hostModeConfirmed() {
+    failureShown_ = false;
+    reopenTimer_->stop();
+    if (std::exchange(lineDown_, false))
+        emit lineDownChanged(false);
     link_.setHostModeActive(true);
     transport_->hostModeConfirmed();
     sendNextInitCommand();

@@ -32,11 +32,14 @@ public:
     // After bytes that answer nothing, the line must be quiet this long before the next poll:
     // a TNC may pause tens of milliseconds inside one answer.
     static constexpr int quietAfterGarbageMs = 200;
+    // A line that went away (a device unplugged, an emulator closed) is opened again this often.
+    static constexpr int reopenMs = 5000;
 
     HostModeControl(RunContext context, const RunState &run);
     ~HostModeControl() override;
 
-    // Opens the transport (given its ownership) and asks the TNC to enter host mode.
+    // Opens the transport (given its ownership) and asks the TNC to enter host mode; a line
+    // that fails is opened again every `reopenMs` until host mode is entered again.
     void start(std::unique_ptr<Transport> transport);
     // Switches the TNC back to terminal mode at the next response (the orderly end).
     void closeTransport();
@@ -58,6 +61,8 @@ public:
     Timer &lineWatchdog() { return *lineWatchdog_; }
     bool isInitialising() const { return link_.isInitialising(); }
     bool isLineLost() const { return lineLost_; }
+    // The transport failed and is being opened again.
+    bool isLineDown() const { return lineDown_; }
     int queuedFrames() const { return int(queue_.size()); }
     // Requests sent and not answered: at most one, two only while a re-poll waits.
     int unansweredRequests() const { return outstanding_.count(); }
@@ -69,6 +74,7 @@ signals:
     // The first poll went out: channel window 1 returns to its normal state.
     void firstPollSent();
     void lineLostChanged(bool lost);
+    void lineDownChanged(bool down);
     // The init list is through and polling has begun.
     void initialisationFinished();
     // The leave-host-mode frame went out at the orderly end.
@@ -80,6 +86,9 @@ private:
         ReplyKind kind;
     };
 
+    void openLine();
+    void transportFailed(const QString &text);
+    void stopTraffic();
     void bytesArrived();
     void hostModeConfirmed();
     void showEntryStage(HostModeEntry::Stage stage);
@@ -116,10 +125,14 @@ private:
     OutstandingRequests outstanding_;
     bool settling_ = false;
     bool lineLost_ = false;
+    bool lineDown_ = false;
+    bool openFailed_ = false;
+    bool failureShown_ = false; // once for each time the line goes down
     std::unique_ptr<Timer> lineWatchdog_;
     std::unique_ptr<Timer> repollTimer_;
     std::unique_ptr<Timer> initAnswerTimer_;
     std::unique_ptr<Timer> quietTimer_;
+    std::unique_ptr<Timer> reopenTimer_;
     HostModeEntry entry_;
 };
 

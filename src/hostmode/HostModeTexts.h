@@ -13,6 +13,8 @@ inline constexpr BiText findingFrameBoundary{
 inline constexpr BiText leavingOldHostMode{
     "TNC oli HOST-tilassa: palautetaan se komentotilaan",
     "The TNC was in HOST mode: returning it to terminal mode"};
+inline constexpr BiText reopeningLine{"Yhteys TNC:hen katkesi: yritetään uudelleen 5 s välein",
+                                      "The line to the TNC is lost: trying again every 5 s"};
 inline constexpr BiText hostModeEntered{"siirtyi HOST-tilaan", "changes to HOST mode"};
 inline constexpr BiText initCommandCaption{"asetus %1 komento %2", "setting %1 command %2"};
 inline constexpr BiText stoppingTimer{"lopetus timer käyntiin", "Stopping timer ON"};

@@ -34,6 +34,9 @@ public:
 signals:
     // Bytes have arrived and can be taken with TakeResponse.
     void tulleet_merkit();
+    // The line could not be opened, or went away; the transport is inactive now. The text
+    // says why, for the user. The owner decides when to show it and when to try again.
+    void failed(const QString &text);
 };
 
 } // namespace krx

@@ -131,6 +131,32 @@ private:
     bool losesNext_;
 };
 
+// The line goes away while polling and comes back after a reopening has failed: the program
+// enters host mode on the TNC (still in host mode, as it stayed on) and sends the init list
+// again, telling the failure once.
+void lineComesBack(Session &session, const std::function<void()> &unplug,
+                   const std::function<bool()> &plugBack, const QString &failureStart) {
+    QTRY_VERIFY_WITH_TIMEOUT(session.polling(), waitMs);
+    const QStringList initList = initCaptions(session.captions);
+    unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(session.hostMode().isLineDown(), waitMs);
+    QVERIFY(!session.polling());
+    QTest::qWait(HostModeControl::reopenMs + 1000); // one reopening fails meanwhile
+    QVERIFY(session.hostMode().isLineDown());
+    QVERIFY(plugBack());
+    QTRY_VERIFY_WITH_TIMEOUT(session.polling(), 30000);
+    QVERIFY(!session.hostMode().isLineDown());
+    QCOMPARE(initCaptions(session.captions), initList + initList);
+    QVERIFY(session.captions.contains(
+        "TNC ei vastannut: se voi olla yhä HOST-tilassa, haetaan kehyksen raja"));
+    QVERIFY(session.captions.contains("Yhteys TNC:hen katkesi: yritetään uudelleen 5 s välein"));
+    QCOMPARE(session.prompter.shown.size(), size_t(1));
+    QVERIFY2(session.prompter.shown[0].text.startsWith(failureStart),
+             qPrintable(session.prompter.shown[0].text));
+    const QStringList reportsBefore = session.bufferReports;
+    QTRY_VERIFY_WITH_TIMEOUT(session.bufferReports.size() > reportsBefore.size(), waitMs);
+}
+
 enum class TncStart { Terminal, TerminalFirstBytesLost, HostAtBoundary, HostMidFrame };
 
 } // namespace
@@ -153,11 +179,12 @@ private slots:
         QVERIFY2(server.listen(0), qPrintable(server.errorString()));
         test::ScriptedPrompter transportBoxes;
         Session session(clock, 6, [&](const Settings &) {
-            auto socket = std::make_unique<tporttisocket>(clock, transportBoxes);
+            auto socket = std::make_unique<tporttisocket>(clock);
             socket->setServerPort(server.port());
             return socket;
         });
-        runWholeSession(session, [&server] { return server.sessions().value(0); }, 30000);
+        runWholeSession(
+            session, [&server] { return server.sessions().value(0); }, 30000);
         if (start == tncsim::ServeOptions::Start::TerminalMode)
             QCOMPARE(server.violationCount(), 0);
         QVERIFY(transportBoxes.shown.empty());
@@ -233,6 +260,53 @@ private slots:
         const qsizetype before = violations.size();
         clock.advance(2000);
         QCOMPARE(violations.size(), before);
+    }
+
+    void closedEmulatorIsConnectedAgain() {
+        SystemClock clock;
+        tncsim::TncServer server(clock, addEchoStation, {answerDelayMs, true});
+        QVERIFY2(server.listen(0), qPrintable(server.errorString()));
+        const quint16 port = server.port();
+        Session session(clock, 6, [&](const Settings &) {
+            auto socket = std::make_unique<tporttisocket>(clock);
+            socket->setServerPort(port);
+            return socket;
+        });
+        lineComesBack(
+            session, [&server] { server.close(); }, [&] { return server.listen(port); },
+            "Yhteys VIOLA:lle on katkennut");
+    }
+
+    // The program opens the device by a name that stays, as a USB adapter's; the device
+    // behind it goes away and comes back with the TNC still on.
+    void unpluggedSerialDeviceIsOpenedAgain() {
+        SystemClock clock;
+        tncsim::Tnc tnc(clock);
+        addEchoStation(tnc);
+        auto pty = std::make_unique<tncsim::PtyServer>(tnc, clock, answerDelayMs);
+        QVERIFY2(pty->open(), qPrintable(pty->errorString()));
+        QTemporaryDir folder;
+        const QString device = folder.filePath("ttyUSB0");
+        QVERIFY(QFile::link(pty->slavePath(), device));
+        test::ScriptedPrompter transportBoxes;
+        Session session(clock, 0, [&](const Settings &settings) {
+            auto port = std::make_unique<Tcomm_port>(clock, transportBoxes);
+            port->setDevice(device);
+            port->setBaudrate(settings.baudRate);
+            return port;
+        });
+        lineComesBack(
+            session,
+            [&] {
+                pty.reset();
+                QFile::remove(device);
+            },
+            [&] {
+                pty = std::make_unique<tncsim::PtyServer>(tnc, clock, answerDelayMs);
+                return pty->open() && QFile::link(pty->slavePath(), device);
+            },
+            "Portti " + device + " lakkasi toimimasta");
+        QVERIFY(transportBoxes.shown.empty());
     }
 
     void silentTncIsReportedAfterTwentySecondsAndALateAnswerResumesPolling() {

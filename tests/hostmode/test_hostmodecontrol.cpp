@@ -482,6 +482,59 @@ private slots:
         QVERIFY(!f.tnc->sent.contains(commandFrame(0, "jhost0")));
     }
 
+    // A line that goes away is opened again every 5 s, its failure shown once; once open,
+    // host mode is entered and the init list sent again, and the polling goes on.
+    void lostLineIsOpenedAgainUntilItComesBack() {
+        Fixture f;
+        f.initialise();
+        QVERIFY(f.answerUntilSent(poll(1, 'G')));
+        QStringList captions;
+        QObject::connect(&f.hostMode(), &HostModeControl::monitorCaptionChanged,
+                         [&captions](const QString &caption) { captions << caption; });
+        f.tnc->opensFail = true;
+        f.tnc->breakLine();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(f.prompter.shown.size(), size_t(1));
+        QCOMPARE(f.prompter.shown[0].text, QString("the line went away"));
+        QCOMPARE(captions, QStringList{"Yhteys TNC:hen katkesi: yritetään uudelleen 5 s välein"});
+        QVERIFY(f.hostMode().isLineDown());
+        QVERIFY(!f.hostMode().lineWatchdog().isActive());
+        const qsizetype sentBefore = f.sentCount();
+        f.clock.advance(4 * HostModeControl::reopenMs);
+        QCOMPARE(f.tnc->openings, 1 + 4);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(f.prompter.shown.size(), size_t(1)); // not once per try
+        QCOMPARE(f.sentCount(), sentBefore);          // nothing into a closed line
+        QCOMPARE(f.sound.played.size(), 0);
+
+        f.tnc->opensFail = false;
+        f.clock.advance(HostModeControl::reopenMs);
+        QCOMPARE(f.lastSent(), QByteArray("\x18\x1bjhost1\r"));
+        f.initialise();
+        QVERIFY(f.tnc->sent.mid(sentBefore).contains(commandFrame(0, "MUISC")));
+        QVERIFY(!f.hostMode().isLineDown());
+        QVERIFY(f.answerUntilSent(poll(1, 'G')));
+        QVERIFY(f.hostMode().lineWatchdog().isActive());
+        f.clock.advance(HostModeControl::reopenMs); // open now: not opened again
+        QCOMPARE(f.tnc->openings, 1 + 5);
+
+        f.tnc->breakLine(); // a new outage is told again
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(f.prompter.shown.size(), size_t(2));
+    }
+
+    // The purge question is not asked of a user whose TNC cannot answer the leave frame.
+    void closeWhileTheLineIsDownEndsAtOnce() {
+        Fixture f;
+        f.initialise();
+        f.tnc->opensFail = true;
+        f.tnc->breakLine();
+        QCoreApplication::sendPostedEvents();
+        const size_t boxes = f.prompter.shown.size();
+        QCOMPARE(f.engine->decideClose(), Engine::CloseDecision::CloseNow);
+        QCOMPARE(f.prompter.shown.size(), boxes);
+    }
+
     void silentLineIsReportedAndRecovers() {
         Fixture f;
         f.home.write("virhe.wav", "RIFF");

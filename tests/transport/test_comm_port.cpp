@@ -405,15 +405,18 @@ void TestCommPort::missingDeviceIsReportedWithReason() {
     FakeClock clock;
     ScriptedPrompter prompter;
     Tcomm_port port(clock, prompter);
+    QSignalSpy failures(&port, &krx::Transport::failed);
     port.setDevice(missing);
     port.SetActive(true);
 
     QVERIFY(!port.isActive());
-    QCOMPARE(textsOf(prompter), QStringList{"Portti " + missing + " ei aukea oikein\n" +
-                                            QString::fromLocal8Bit(std::strerror(ENOENT))});
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.at(0).at(0).toString(), "Portti " + missing + " ei aukea oikein\n" +
+                                                  QString::fromLocal8Bit(std::strerror(ENOENT)));
     port.SendFrame("dropped");
     clock.advance(tickMs); // no ticks while closed
-    QCOMPARE(prompter.shown.size(), size_t(1));
+    QCOMPARE(failures.count(), 1);
+    QVERIFY(prompter.shown.empty()); // the owner shows the report
 }
 
 void TestCommPort::portHeldByAnotherDoesNotOpen() {
@@ -422,30 +425,32 @@ void TestCommPort::portHeldByAnotherDoesNotOpen() {
     FakeClock clock;
     ScriptedPrompter prompter;
     Tcomm_port port(clock, prompter);
+    QSignalSpy failures(&port, &krx::Transport::failed);
     port.setDevice(holder.pty.slavePath());
     port.SetActive(true);
 
     QVERIFY(!port.isActive());
-    QCOMPARE(textsOf(prompter).size(), 1);
+    QCOMPARE(failures.count(), 1);
     const QString opening = "Portti " + holder.pty.slavePath() + " ei aukea oikein\n";
-    QVERIFY2(prompter.shown.front().text.startsWith(opening),
-             qPrintable(prompter.shown.front().text));
-    QVERIFY(prompter.shown.front().text.size() > opening.size()); // the system's reason
+    const QString text = failures.at(0).at(0).toString();
+    QVERIFY2(text.startsWith(opening), qPrintable(text));
+    QVERIFY(text.size() > opening.size()); // the system's reason
     QVERIFY(holder.port.isActive());
 }
 
 void TestCommPort::lostDeviceClosesThePort() {
     OpenPort open;
+    QSignalSpy failures(&open.port, &krx::Transport::failed);
     open.port.SendFrame("poll");
     open.pty.closeMaster();
 
     QTRY_VERIFY(!open.port.isActive());
     for (int turn = 0; turn < 20; ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCOMPARE(open.prompter.shown.size(), size_t(1));
+    QCOMPARE(failures.count(), 1);
     const QString stopped = "Portti " + open.pty.slavePath() + " lakkasi toimimasta\n";
-    QVERIFY2(open.prompter.shown.front().text.startsWith(stopped),
-             qPrintable(open.prompter.shown.front().text));
+    const QString text = failures.at(0).at(0).toString();
+    QVERIFY2(text.startsWith(stopped), qPrintable(text));
     open.clock.advance(10 * tickMs); // no ticks on a closed port
     QVERIFY(!open.port.isActive());
 }
@@ -469,9 +474,10 @@ void TestCommPort::errorOfAnEarlierOpeningIsIgnored() {
         open.port.SetActive(true);
     }
 
+    QSignalSpy failures(&open.port, &krx::Transport::failed);
     QCoreApplication::sendPostedEvents(&open.port);
     QCOMPARE(open.port.isActive(), reopened);
-    QVERIFY(open.prompter.shown.empty());
+    QCOMPARE(failures.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCommPort)

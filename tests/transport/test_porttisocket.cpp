@@ -1,5 +1,4 @@
 #include "FakeClock.h"
-#include "FakeSeams.h"
 #include "transport/socket/tporttisocket.h"
 
 #include <QDeadlineTimer>
@@ -11,7 +10,6 @@
 using krx::Language;
 using krx::tporttisocket;
 using krx::test::FakeClock;
-using krx::test::ScriptedPrompter;
 
 namespace {
 
@@ -34,16 +32,11 @@ void processEventsForAWhile() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-QStringList textsOf(const ScriptedPrompter &prompter) {
-    QStringList texts;
-    for (const auto &shown : prompter.shown)
-        texts << shown.text;
-    return texts;
-}
-
 // A transport pointed at a local stand-in for the emulator.
 struct Link {
-    Link() : transport(clock, prompter) {
+    Link() : transport(clock) {
+        QObject::connect(&transport, &krx::Transport::failed,
+                         [this](const QString &text) { failures << text; });
         server.listen(QHostAddress::LocalHost);
         transport.setServerPort(server.serverPort());
         transport.valiaika = cycleMs;
@@ -71,7 +64,7 @@ struct Link {
     }
 
     FakeClock clock;
-    ScriptedPrompter prompter;
+    QStringList failures; // the reports of the transport
     QTcpServer server;
     tporttisocket transport;
     QTcpSocket *client = nullptr;
@@ -109,8 +102,7 @@ private slots:
 
 void TestPorttiSocket::addressesTheLocalEmulatorByDefault() {
     FakeClock clock;
-    ScriptedPrompter prompter;
-    tporttisocket transport(clock, prompter);
+    tporttisocket transport(clock);
     QCOMPARE(transport.serverAddress(), QHostAddress(QHostAddress::LocalHost));
     QCOMPARE(transport.serverPort(), quint16(7001));
     QVERIFY(!transport.isActive());
@@ -129,7 +121,7 @@ void TestPorttiSocket::framesGivenBeforeTheConnectionAreSentOnceConnected() {
     QTcpSocket *peer = link.server.nextPendingConnection();
     QCOMPARE(readFrom(peer, enterHostMode.size() + command.size()), enterHostMode + command);
     QVERIFY(link.transport.isActive());
-    QVERIFY(link.prompter.shown.empty());
+    QVERIFY(link.failures.isEmpty());
 }
 
 void TestPorttiSocket::bytesAreHandedOnOnlyAtThePoll() {
@@ -184,12 +176,12 @@ void TestPorttiSocket::refusedConnectionIsReported() {
     link.transport.SetActive(true);
     link.transport.SendFrame("held");
 
-    QTRY_COMPARE(textsOf(link.prompter), QStringList{text});
+    QTRY_COMPARE(link.failures, QStringList{text});
     QVERIFY(!link.transport.isActive());
 
     // Inactive now: a new activation tries again.
     link.transport.SetActive(true);
-    QTRY_COMPARE(link.prompter.shown.size(), size_t(2));
+    QTRY_COMPARE(link.failures.size(), 2);
     QVERIFY(!link.transport.isActive());
 }
 
@@ -212,7 +204,7 @@ void TestPorttiSocket::closeByTheEmulatorIsReported() {
     peer->write("last words");
     peer->disconnectFromHost();
 
-    QTRY_COMPARE(textsOf(link.prompter), QStringList{text});
+    QTRY_COMPARE(link.failures, QStringList{text});
     QVERIFY(!link.transport.isActive());
     // The bytes sent before the close are not lost.
     QCOMPARE(arrived.count(), 1);
@@ -222,7 +214,7 @@ void TestPorttiSocket::closeByTheEmulatorIsReported() {
     link.transport.SendFrame("dropped");
     link.clock.advance(cycleMs);
     QCOMPARE(arrived.count(), 1);
-    QCOMPARE(link.prompter.shown.size(), size_t(1));
+    QCOMPARE(link.failures.size(), 1);
 }
 
 void TestPorttiSocket::brokenConnectionIsReported_data() {
@@ -241,7 +233,7 @@ void TestPorttiSocket::brokenConnectionIsReported() {
     // The client reports a network failure, as a send into a broken route ends.
     emit link.client->errorOccurred(QAbstractSocket::NetworkError);
 
-    QTRY_COMPARE(textsOf(link.prompter), QStringList{text});
+    QTRY_COMPARE(link.failures, QStringList{text});
     QVERIFY(!link.transport.isActive());
     QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
 }
@@ -258,7 +250,7 @@ void TestPorttiSocket::deactivationIsSilentAndReactivationConnectsAgain() {
     QTRY_COMPARE(first->state(), QAbstractSocket::UnconnectedState);
     link.transport.SendFrame("dropped");
     processEventsForAWhile();
-    QVERIFY(link.prompter.shown.empty());
+    QVERIFY(link.failures.isEmpty());
 
     QTcpSocket *second = link.connect();
     QVERIFY(second);
@@ -267,7 +259,7 @@ void TestPorttiSocket::deactivationIsSilentAndReactivationConnectsAgain() {
     QVERIFY(link.emulatorSends(second, "ok"));
     link.clock.advance(cycleMs);
     QCOMPARE(link.transport.TakeResponse(), QByteArray("ok"));
-    QVERIFY(link.prompter.shown.empty());
+    QVERIFY(link.failures.isEmpty());
 }
 
 void TestPorttiSocket::deactivationWhileConnectingDropsHeldFrames() {
@@ -277,7 +269,7 @@ void TestPorttiSocket::deactivationWhileConnectingDropsHeldFrames() {
     link.transport.SetActive(false);
     processEventsForAWhile();
     QVERIFY(!link.transport.isActive());
-    QVERIFY(link.prompter.shown.empty());
+    QVERIFY(link.failures.isEmpty());
     while (link.server.hasPendingConnections()) // the abandoned attempt, if it got through
         delete link.server.nextPendingConnection();
 
@@ -313,7 +305,7 @@ void TestPorttiSocket::closeNoticedJustBeforeReconnectingDoesNotSpoilTheNewConne
     QVERIFY(second);
     processEventsForAWhile();
     QVERIFY(link.transport.isActive());
-    QVERIFY(link.prompter.shown.empty());
+    QVERIFY(link.failures.isEmpty());
 }
 
 void TestPorttiSocket::connectionReportOfAnAbandonedAttemptIsIgnored() {
@@ -337,9 +329,9 @@ void TestPorttiSocket::frameGivenAfterTheCloseIsSeenIsDroppedQuietly() {
     QVERIFY(link.client->waitForDisconnected(5000));
     link.transport.SendFrame("late");
 
-    QTRY_COMPARE(textsOf(link.prompter), QStringList{"Yhteys VIOLA:lle on katkennut"});
+    QTRY_COMPARE(link.failures, QStringList{"Yhteys VIOLA:lle on katkennut"});
     processEventsForAWhile();
-    QCOMPARE(link.prompter.shown.size(), size_t(1));
+    QCOMPARE(link.failures.size(), 1);
     QVERIFY(!link.transport.isActive());
 }
 

@@ -27,6 +27,15 @@ bool TncServer::listen(quint16 port) {
     return server_.listen(QHostAddress::LocalHost, port);
 }
 
+void TncServer::close() {
+    server_.close();
+    QList<QTcpSocket *> sockets;
+    for (const auto &session : sessions_)
+        sockets << session->socket;
+    for (QTcpSocket *socket : sockets)
+        socket->abort();
+}
+
 QList<Tnc *> TncServer::sessions() const {
     QList<Tnc *> list;
     for (const auto &session : sessions_)

@@ -35,6 +35,10 @@ public:
     quint16 port() const { return server_.serverPort(); }
     QString errorString() const { return server_.errorString(); }
 
+    // As an emulator that is shut down: the connections are closed and no new one is taken
+    // until listen() is called again. A kept TNC stays as it is.
+    void close();
+
     // The TNCs of the connections open now, oldest first.
     QList<Tnc *> sessions() const;
     // Violations seen on every connection so far, the closed ones included.

@@ -83,7 +83,7 @@ void Tcomm_port::open() {
     if (!port_.open(QIODevice::ReadWrite)) {
         const QString reason = port_.errorString();
         port_.clearError();
-        prompter_.notify(QString(), withReason(portDoesNotOpen(deviceName()), reason));
+        emit failed(withReason(portDoesNotOpen(deviceName()), reason));
         return;
     }
     if (!applyLineModes()) {
@@ -211,7 +211,7 @@ void Tcomm_port::onPortError(QSerialPort::SerialPortError error) {
         return;
     const QString reason = port_.errorString();
     close();
-    prompter_.notify(QString(), withReason(portStoppedWorking(deviceName()), reason));
+    emit failed(withReason(portStoppedWorking(deviceName()), reason));
 }
 
 } // namespace krx

@@ -8,7 +8,7 @@ namespace {
 
 const bool registered =
     TransportRegistry::add(socketTransport, [](const Settings &settings, const Services &services) {
-        auto socket = std::make_unique<tporttisocket>(services.clock, services.prompter);
+        auto socket = std::make_unique<tporttisocket>(services.clock);
         socket->setLanguage(settings.language);
         return socket;
     });

@@ -1,7 +1,6 @@
 #include "transport/socket/tporttisocket.h"
 
 #include "foundation/Clock.h"
-#include "foundation/Prompter.h"
 
 #include <algorithm>
 #include <utility>
@@ -22,11 +21,12 @@ constexpr BiText connectionBroke{"Yhteys VIOLA:lle katkennut jostain syystä",
 
 } // namespace
 
-tporttisocket::tporttisocket(Clock &clock, Prompter &prompter, QObject *parent)
-    : Transport(parent), prompter_(prompter), poll_(clock.createTimer()) {
+tporttisocket::tporttisocket(Clock &clock, QObject *parent)
+    : Transport(parent), poll_(clock.createTimer()) {
     poll_->onTimeout([this] { poll(); });
-    // Queued, so that closing the socket (and a modal message) never happen inside the
-    // socket's own notification. Each handler checks that its news still applies.
+    // Queued, so that closing the socket (and what the owner does on the report) never
+    // happens inside the socket's own notification. Each handler checks that its news still
+    // applies.
     connect(&socket_, &QTcpSocket::connected, this, &tporttisocket::onConnected,
             Qt::QueuedConnection);
     connect(&socket_, &QTcpSocket::disconnected, this, &tporttisocket::onDisconnected,
@@ -117,7 +117,7 @@ void tporttisocket::onDisconnected() {
     deactivate();
     if (arrived)
         emit tulleet_merkit();
-    prompter_.notify(QString(), closedByEmulator.in(language_));
+    emit failed(closedByEmulator.in(language_));
 }
 
 void tporttisocket::onError(QAbstractSocket::SocketError error) {
@@ -138,7 +138,7 @@ void tporttisocket::onError(QAbstractSocket::SocketError error) {
 
 void tporttisocket::fail(const BiText &text) {
     deactivate();
-    prompter_.notify(QString(), text.in(language_));
+    emit failed(text.in(language_));
 }
 
 } // namespace krx

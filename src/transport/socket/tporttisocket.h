@@ -10,7 +10,6 @@
 namespace krx {
 
 class Clock;
-class Prompter;
 class Timer;
 
 // The host-mode byte stream over TCP to a TNC emulator (the "VIOLA" of its messages). The
@@ -22,7 +21,7 @@ class tporttisocket final : public Transport {
 public:
     static constexpr quint16 defaultPort = 7001;
 
-    tporttisocket(Clock &clock, Prompter &prompter, QObject *parent = nullptr);
+    explicit tporttisocket(Clock &clock, QObject *parent = nullptr);
     ~tporttisocket() override;
 
     // The emulator's address and port; taken at the next activation.
@@ -36,7 +35,7 @@ public:
 
     // Activation starts connecting and polling (`valiaika` is taken now); the transport
     // becomes active when the connection is made. A failed or lost connection deactivates
-    // it with a message; deactivating closes the connection without one.
+    // it and is reported by `failed`; deactivating closes the connection without a report.
     void SetActive(bool active) override;
     bool isActive() const override { return state_ == State::Connected; }
     // Sent at once while connected; held while connecting and sent once connected;
@@ -58,7 +57,6 @@ private:
     void onError(QAbstractSocket::SocketError error);
     void fail(const BiText &text);
 
-    Prompter &prompter_;
     QTcpSocket socket_{this};
     std::unique_ptr<Timer> poll_;
 
