@@ -4,6 +4,7 @@
 #include "foundation/SystemClock.h"
 #include "foundation/platform/DesktopShell.h"
 #include "foundation/platform/QtSoundPlayer.h"
+#include "foundation/platform/TerminationSignals.h"
 #include "widgets/QtPrompter.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QSessionManager>
 
 using namespace krx;
 
@@ -55,6 +57,16 @@ int main(int argc, char *argv[]) {
         window.raise();
         window.activateWindow();
     });
+    // A shutdown, a logout or a signal ends the run in order, without a question. The end
+    // leaves the event loops of any box still open, so nothing waits for a person.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &engine,
+                     &Engine::endWithoutQuestion);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &engine,
+                     [&engine](QSessionManager &) { engine.endWithoutQuestion(); });
+    QObject::connect(
+        &engine, &Engine::endOfRunReached, &app, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
     window.startUp();
     window.setGeometry(window.screen()->availableGeometry());
     window.showMaximized();

@@ -26,15 +26,22 @@ QByteArray toggleKey(int channel) {
 
 Engine::Engine(ProgramDirectory directory, QString programName, Services services)
     : directory_(std::move(directory)), programName_(std::move(programName)), services_(services),
-      endTimer_(services.clock.createTimer()), headerFetchTimer_(services.clock.createTimer()),
+      endTimer_(services.clock.createTimer()), leaveTimer_(services.clock.createTimer()),
+      headerFetchTimer_(services.clock.createTimer()),
       messageFetchTimer_(services.clock.createTimer()), idleTimer_(services.clock.createTimer()),
       dxQuiet_(std::make_unique<DxQuietPeriod>(services.clock)),
       hostMode_(std::make_unique<HostModeControl>(runContext(), *this)) {
     endTimer_->setInterval(endTimerMs);
     endTimer_->onTimeout([this] { endRun(); });
+    // A TNC that does not answer cannot hold the end up.
+    leaveTimer_->setInterval(leaveWaitMs);
+    leaveTimer_->onTimeout([this] { endRun(); });
     connect(hostMode_.get(), &HostModeControl::initialisationFinished, this,
             &Engine::startAutomaticTimers);
-    connect(hostMode_.get(), &HostModeControl::hostModeLeft, this, [this] { endTimer_->start(); });
+    connect(hostMode_.get(), &HostModeControl::hostModeLeft, this, [this] {
+        leaveTimer_->stop();
+        endTimer_->start();
+    });
     transportFactory_ = [this](const Settings &settings) {
         return TransportRegistry::create(settings, services_);
     };
@@ -135,6 +142,9 @@ void Engine::setCommandEnabled(Command command, bool enabled) {
 
 void Engine::endRun() {
     endTimer_->stop();
+    leaveTimer_->stop();
+    if (std::exchange(runEnded_, true))
+        return;
     writeTransferFlags();
     if (purgeAtEnd_ && store_) {
         emit purgeStarting();
@@ -251,7 +261,28 @@ Engine::CloseDecision Engine::decideClose() {
     if (hostMode_->isInitialising())
         return CloseDecision::CloseNow;
     closingRequested_ = true;
+    leaveTimer_->start();
     return CloseDecision::WaitForHostMode;
+}
+
+void Engine::endWithoutQuestion() {
+    purgeAtEnd_ = false;
+    if (firstRun_) {
+        closingRequested_ = true;
+        emit endOfRunReached();
+        return;
+    }
+    if (std::exchange(closingRequested_, true) &&
+        (leaveTimer_->isActive() || endTimer_->isActive()))
+        return; // already ending: it goes on, now without the purge
+    if (isPolling())
+        leaveTimer_->start(); // the next response sends the leave frame
+    else
+        endRun();
+}
+
+bool Engine::isPolling() const {
+    return hostMode_->lineWatchdog().isActive() && !hostMode_->isInitialising();
 }
 
 void Engine::finishRun(const EndState &state) {

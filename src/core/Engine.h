@@ -53,6 +53,8 @@ class Engine : public QObject, public RunState {
     Q_OBJECT
 public:
     static constexpr int endTimerMs = 400;
+    // How long the end waits for the response that lets the leave-host-mode frame go out.
+    static constexpr int leaveWaitMs = 2000;
     // The platform family the text windows and the About box read: 6 stands for the newest
     // family of the system the program comes from, which this platform matches.
     static constexpr int windowsFamilyCode = 6;
@@ -105,6 +107,9 @@ public:
     QTime lastActivity() const { return lastActivity_; }
 
     CloseDecision decideClose();
+    // A shutdown, the end of the session or a termination signal: the run ends in order
+    // without a question, leaving host mode when the line is up; nothing is purged.
+    void endWithoutQuestion();
     bool closingRequested() const override { return closingRequested_; }
     bool purgeAtEnd() const { return purgeAtEnd_; }
     // Writes back what the orderly end keeps for the next run.
@@ -142,6 +147,7 @@ public:
     void startAutomaticTimers();
 
     Timer &endTimer() { return *endTimer_; }
+    Timer &leaveTimer() { return *leaveTimer_; }
     Timer &headerFetchTimer() { return *headerFetchTimer_; }
     Timer &messageFetchTimer() { return *messageFetchTimer_; }
     Timer &idleTimer() { return *idleTimer_; }
@@ -162,6 +168,7 @@ private:
     void configureTimers();
     void createStore();
     void endRun();
+    bool isPolling() const;
     void reportWriteError(const std::optional<QString> &error);
     void writeReportingOnce(const std::function<void()> &writes);
     void writeEndState(const EndState &state);
@@ -181,6 +188,7 @@ private:
     bool firstRun_ = false;
     bool closingRequested_ = false;
     bool purgeAtEnd_ = false;
+    bool runEnded_ = false;
     int activeChannel_ = 0;
     int pollBurst_ = 1;
     QTime lastActivity_;
@@ -188,6 +196,7 @@ private:
     OemConversion oem_;
     TransportFactory transportFactory_;
     std::unique_ptr<Timer> endTimer_;
+    std::unique_ptr<Timer> leaveTimer_;
     std::unique_ptr<Timer> headerFetchTimer_;
     std::unique_ptr<Timer> messageFetchTimer_;
     std::unique_ptr<Timer> idleTimer_;

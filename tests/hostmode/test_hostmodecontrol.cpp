@@ -583,6 +583,69 @@ private slots:
         QCOMPARE(f.engine->decideClose(), Engine::CloseDecision::CloseNow);
     }
 
+    // A signal or the end of the session: no question, nothing purged; host mode is left at
+    // the next response when the line is up, and a TNC that does not answer holds the end up
+    // 2 s at most.
+    void endWithoutQuestion_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("leavesHostMode");
+        QTest::addColumn<int>("endsAfterMs");
+        const int leaving = Engine::endTimerMs;
+        QTest::newRow("polling, the TNC answers") << "answering" << true << leaving;
+        QTest::newRow("polling, the TNC silent") << "silent" << false << Engine::leaveWaitMs;
+        QTest::newRow("initialising") << "initialising" << false << 0;
+        QTest::newRow("the line down") << "down" << false << 0;
+    }
+    void endWithoutQuestion() {
+        QFETCH(QString, line);
+        QFETCH(bool, leavesHostMode);
+        QFETCH(int, endsAfterMs);
+        Fixture f;
+        if (line == "initialising") {
+            f.tnc->deliver("* JHOST1\r\n");
+        } else {
+            f.initialise();
+            QVERIFY(f.answerUntilSent(poll(1, 'G')));
+        }
+        if (line == "down") {
+            f.tnc->opensFail = true;
+            f.tnc->breakLine();
+        }
+        QCoreApplication::sendPostedEvents();
+        const size_t boxes = f.prompter.shown.size();
+        bool ended = false;
+        QObject::connect(f.engine.get(), &Engine::endOfRunReached, [&ended] { ended = true; });
+        f.engine->endWithoutQuestion();
+        if (line == "answering")
+            f.tnc->deliver(Fixture::answerTo(f.lastSent()));
+        if (endsAfterMs > 0) {
+            f.clock.advance(endsAfterMs - 1);
+            QVERIFY(!ended);
+            f.clock.advance(1);
+        }
+        QVERIFY(ended);
+        QCOMPARE(f.tnc->sent.contains(QByteArray("\0\x01\x05jhost0", 9)), leavesHostMode);
+        QVERIFY(!f.engine->purgeAtEnd());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(f.prompter.shown.size(), boxes);
+        QVERIFY(f.home.read("KRX.INI").contains("RX pakattu siirto=1"));
+        QCOMPARE(f.engine->decideClose(), Engine::CloseDecision::CloseNow);
+    }
+
+    // The user's close waits for the TNC no longer either.
+    void closeWaitsForASilentTncTwoSecondsAtMost() {
+        Fixture f;
+        f.initialise();
+        bool ended = false;
+        QObject::connect(f.engine.get(), &Engine::endOfRunReached, [&ended] { ended = true; });
+        f.prompter.answerNext(MessageAnswer::No);
+        QCOMPARE(f.engine->decideClose(), Engine::CloseDecision::WaitForHostMode);
+        f.clock.advance(Engine::leaveWaitMs - 1);
+        QVERIFY(!ended);
+        f.clock.advance(1);
+        QVERIFY(ended);
+    }
+
     void notConfiguredOpensNothing() {
         test::TempProgramDir home;
         home.write("KRX.INI", "[krx asetus]\r\noma kutsu=NOCALL\r\n");

@@ -76,7 +76,8 @@ private slots:
         QVERIFY(program.waitForFinished(waitMs));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("violations: 1"));
+        QCOMPARE(program.readAllStandardOutput().trimmed(),
+                 QByteArray("host mode on\nviolations: 1"));
         QVERIFY(program.readAllStandardError().contains("violation: "));
     }
 

@@ -126,7 +126,7 @@ void Tnc::handle(const HostFrameReader::Request &request) {
     const CommandInterpreter::Result result = commands_.execute(channel, request.bytes);
     output_ += result.response;
     if (result.leaveHostMode)
-        hostMode_ = false;
+        switchMode(false);
 }
 
 void Tnc::handleTerminalLine(const QByteArray &command) {
@@ -135,7 +135,7 @@ void Tnc::handleTerminalLine(const QByteArray &command) {
     if (command.startsWith(escapeByte)) {
         const QByteArray name = command.mid(1).simplified().toUpper().replace(' ', "");
         if (name == "JHOST1") {
-            hostMode_ = true;
+            switchMode(true);
             // The command comes back as the host typed it.
             output_ += "* " + command.mid(1).trimmed() + "\r\n";
             terminalText_ = true;
@@ -198,6 +198,12 @@ void Tnc::tick() {
 void Tnc::collectClosed() {
     links_.collectClosed();
     radio_.collectClosedLinks();
+}
+
+void Tnc::switchMode(bool hostMode) {
+    hostMode_ = hostMode;
+    if (modeHandler_)
+        modeHandler_(hostMode);
 }
 
 void Tnc::violation(Violation::Kind kind, const QString &text) {

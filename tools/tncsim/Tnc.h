@@ -81,6 +81,10 @@ public:
 
     const QList<Violation> &violations() const { return violations_; }
     int violationCount() const { return int(violations_.size()); }
+    // Called whenever the host switches the TNC into host mode (true) or out of it (false).
+    void setModeHandler(std::function<void(bool hostMode)> handler) {
+        modeHandler_ = std::move(handler);
+    }
     // Called for every violation as it happens.
     void setViolationHandler(std::function<void(const Violation &)> handler) {
         violationHandler_ = std::move(handler);
@@ -102,6 +106,7 @@ private:
     void tick();
     void collectClosed();
     void violation(Violation::Kind kind, const QString &text);
+    void switchMode(bool hostMode);
 
     Clock &clock_;
     TncParameters parameters_;
@@ -121,6 +126,7 @@ private:
     qint64 answerPendingSinceTick_ = -1; // when the answer not yet taken began
     QList<Violation> violations_;
     std::function<void(const Violation &)> violationHandler_;
+    std::function<void(bool)> modeHandler_;
     std::unique_ptr<Timer> timer_;
 };
 

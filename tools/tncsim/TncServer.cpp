@@ -64,6 +64,7 @@ std::shared_ptr<Tnc> TncServer::newTnc() {
     auto tnc = std::make_shared<Tnc>(clock_);
     if (setup_)
         setup_(*tnc);
+    tnc->setModeHandler([this](bool hostMode) { emit modeChanged(hostMode); });
     tnc->setViolationHandler([this](const Violation &violation) {
         ++violationCount_;
         emit violationSeen(violation.text);

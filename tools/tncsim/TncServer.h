@@ -48,6 +48,8 @@ signals:
     void sessionStarted(krx::tncsim::Tnc *tnc);
     void sessionEnded();
     void violationSeen(const QString &text);
+    // The host switched a TNC into host mode or out of it.
+    void modeChanged(bool hostMode);
 
 private:
     struct Session;

@@ -73,7 +73,8 @@ Options parseOptions(const QCoreApplication &app, const StationCatalog &catalog)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "A strict WA8DED host-mode TNC with simulated stations behind it.\n"
-        "Prints the TCP address and the pty path it serves, each on a line of its own, and\n"
+        "Prints the TCP address and the pty path it serves, each on a line of its own,\n"
+        "\"host mode on\" and \"host mode off\" as the host switches the TNC, and\n"
         "\"violations: N\" when it ends."));
     parser.addHelpOption();
     parser.addOptions({
@@ -152,6 +153,11 @@ void setUp(Tnc &tnc, const Options &options, const StationCatalog &catalog) {
         tnc.rejectCommand(command);
 }
 
+void reportMode(bool hostMode) {
+    std::printf(hostMode ? "host mode on\n" : "host mode off\n");
+    std::fflush(stdout);
+}
+
 void reportViolation(const QString &text) {
     std::fprintf(stderr, "violation: %s\n", qPrintable(text));
 }
@@ -169,6 +175,7 @@ int main(int argc, char *argv[]) {
     TncServer server(
         clock, [&](Tnc &tnc) { setUp(tnc, options, catalog); }, options.serve);
     QObject::connect(&server, &TncServer::violationSeen, &reportViolation);
+    QObject::connect(&server, &TncServer::modeChanged, &reportMode);
     if (options.useTcp) {
         if (!server.listen(options.tcpPort))
             usageError(QStringLiteral("cannot listen on 127.0.0.1:%1: %2")
@@ -182,6 +189,7 @@ int main(int argc, char *argv[]) {
     if (options.usePty) {
         ptyTnc = std::make_unique<Tnc>(clock);
         setUp(*ptyTnc, options, catalog);
+        ptyTnc->setModeHandler(&reportMode);
         ptyTnc->setViolationHandler(
             [](const Violation &violation) { reportViolation(violation.text); });
         if (options.serve.start != ServeOptions::Start::TerminalMode)
