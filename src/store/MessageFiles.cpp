@@ -48,7 +48,7 @@ QStringList MessageFolder::existing(qint32 number) const {
 
 FileStatus MessageFolder::copyMessage(qint32 number, MessageFolder &target) const {
     if (!QDir().mkpath(target.path()))
-        return failedFile(target.path(), QStringLiteral("The folder could not be created"));
+        return faultyFile(target.path(), storetexts::folderNotCreated);
     for (const QString &name : namesOf(number)) {
         const std::optional<QString> found = find(name);
         if (!found)

@@ -33,7 +33,7 @@ void StoreReporter::report(const FileError &error, const BiText &heading) const 
     }
     show(heading.in(language_) + QLatin1Char('\n') +
          storetexts::fileErrorDetail.in(language_).arg(QDir::toNativeSeparators(error.path),
-                                                       error.reason));
+                                                       error.reasonIn(language_)));
 }
 
 } // namespace krx

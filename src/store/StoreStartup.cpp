@@ -71,7 +71,7 @@ void StoreStartup::createFolders() {
     for (const QString &folder : std::as_const(folders)) {
         const QString path = directory_.resolve(folder);
         if (!QDir().mkpath(path))
-            reporter_.report(failedFile(path, QStringLiteral("The folder could not be created")));
+            reporter_.report(faultyFile(path, storetexts::folderNotCreated));
     }
 }
 

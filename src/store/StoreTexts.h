@@ -75,6 +75,18 @@ inline constexpr BiText tooFewLists{
     "The file epurt.ini must name at least two lists: the personal list and the default list."};
 inline constexpr BiText numberNotSaved{"Viestinumeroa ei saatu talteen.",
                                        "A message number could not be saved."};
+// Why a file operation did not happen, when the program found it out itself.
+inline constexpr BiText noSuchFile{"Tiedostoa ei ole", "No such file"};
+inline constexpr BiText notWholeRecords{"Pituus ei ole otsikkotietueiden kokonaismonikerta",
+                                        "The length is not a whole number of header records"};
+inline constexpr BiText noSuchHeader{"Listassa ei ole otsikkoa %1",
+                                     "There is no header %1 in the list"};
+inline constexpr BiText folderNotCreated{"Kansiota ei voitu luoda",
+                                         "The folder could not be created"};
+inline constexpr BiText readBackDiffers{"Takaisin luettu rivi ei ole sama",
+                                        "The line read back differs"};
+inline constexpr BiText lengthInBytes{"%1 tavua", "%1 bytes"};
+
 inline constexpr BiText listNotConverted{
     "Listaa ei voitu muuntaa uuteen muotoon, koska sen pituus ei sovi vanhaan muotoon.",
     "The list could not be converted to the new format: its length does not fit the old one."};

@@ -29,9 +29,13 @@ QString statusCounts(const ListCounters &c) {
 
 enum class Change { Read, Kill, Mark, Unmark, ToNotSent, ToSevenPlus, ToUnfinished, ToNew };
 
+// Faults whose reason the program gives in its own words.
+enum class Fault { HeaderPastTheEnd, ListGone, FolderBlocked };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Fault)
 
 class StoreOperationsTest : public QObject {
     Q_OBJECT
@@ -256,6 +260,49 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QVERIFY(!store.ReadHeader(0, 5));
         QCOMPARE(f.takeShown().size(), 1);
+    }
+
+    void ownReasonsAreInTheUsersLanguage_data() {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no header, fi")
+            << Language::Finnish << Fault::HeaderPastTheEnd << "Syy: Listassa ei ole otsikkoa 5";
+        QTest::newRow("no header, en") << Language::English << Fault::HeaderPastTheEnd
+                                       << "Reason: There is no header 5 in the list";
+        QTest::newRow("no file, fi")
+            << Language::Finnish << Fault::ListGone << "Syy: Tiedostoa ei ole";
+        QTest::newRow("no file, en")
+            << Language::English << Fault::ListGone << "Reason: No such file";
+        QTest::newRow("no folder, fi")
+            << Language::Finnish << Fault::FolderBlocked << "Syy: Kansiota ei voitu luoda";
+        QTest::newRow("no folder, en") << Language::English << Fault::FolderBlocked
+                                       << "Reason: The folder could not be created";
+    }
+    void ownReasonsAreInTheUsersLanguage() {
+        QFETCH(Language, language);
+        QFETCH(Fault, fault);
+        QFETCH(QString, reason);
+        StoreFixture f;
+        f.settings.language = language;
+        f.writeList("DX", {header(1)});
+        if (fault == Fault::FolderBlocked)
+            f.home.write("mail/DX", "a file where the folder goes");
+        MessageStore &store = f.started();
+        switch (fault) {
+        case Fault::HeaderPastTheEnd:
+            QVERIFY(!store.ReadHeader(2, 5));
+            break;
+        case Fault::ListGone:
+            QVERIFY(QFile::remove(f.home.filePath("data/DX.lst")));
+            QVERIFY(!store.ReadHeader(2, 0));
+            break;
+        case Fault::FolderBlocked:
+            break;
+        }
+        const QStringList shown = f.takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].endsWith(QLatin1Char('\n') + reason), qPrintable(shown[0]));
     }
 
     void adjustCounterByName() {
