@@ -27,6 +27,12 @@ inline constexpr BiText fileMissingEndWide{" ei  muka löydy", " does not exists
 
 inline constexpr BiText listCorrupted{"Lista ", "List file "};
 inline constexpr BiText listCorruptedEnd{" on vahingoittunut", " is corrupted"};
+// Said after a corrupt list on a line of its own: the program never cuts a list by itself.
+inline constexpr BiText listCorruptedRepair{
+    "Listojen listan valikon komento \"Korjaa lista\" korjaa sen ja jättää tiedoston "
+    "entisellään varmuuskopioksi .bak.",
+    "The command \"Repair list\" in the menu of the list of lists mends it and keeps the file "
+    "as it was as a .bak backup."};
 
 inline constexpr BiText purgeWriteFailed{"Listojen puhdistus ei talleta oikein",
                                          "Purge of lists does not OK"};

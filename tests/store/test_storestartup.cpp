@@ -145,7 +145,10 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0], QStringLiteral("Lista ") +
                                QDir::toNativeSeparators(f.home.filePath("data/DX.lst")) +
-                               QStringLiteral(" on vahingoittunut"));
+                               QStringLiteral(" on vahingoittunut\n"
+                                              "Listojen listan valikon komento \"Korjaa lista\" "
+                                              "korjaa sen ja jättää tiedoston entisellään "
+                                              "varmuuskopioksi .bak."));
         QVERIFY(!store.catalog().list(2).counted);
         QCOMPARE(store.catalog().line(2), QStringLiteral("DX") + QString(48, QLatin1Char(' ')));
         QCOMPARE(store.catalog().totals(), counters(1, 1, 0, 0, 0, 0, 0));
@@ -162,7 +165,9 @@ private slots:
         QCOMPARE(f.takeShown(),
                  QStringList(QStringLiteral("List file ") +
                              QDir::toNativeSeparators(f.home.filePath("data/DX.lst")) +
-                             QStringLiteral(" is corrupted")));
+                             QStringLiteral(" is corrupted\nThe command \"Repair list\" in the "
+                                            "menu of the list of lists mends it and keeps the "
+                                            "file as it was as a .bak backup.")));
     }
 
     void listMissingBesideItsBackupIsRestored() {

@@ -358,6 +358,9 @@ void Tlista::runListCommand(ListCommand command) {
     case ListCommand::ShowList:
         openList(listOfLists_->selectedList());
         break;
+    case ListCommand::RepairList:
+        store_.RepairList(listOfLists_->selectedList());
+        break;
     case ListCommand::CloseWindow:
         showMinimizedInArea();
         break;
