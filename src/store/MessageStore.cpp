@@ -207,7 +207,15 @@ void MessageStore::BeginListing() {
 }
 
 qint32 MessageStore::TakeLocalNumber() {
-    ++localCounter_;
+    // A number whose message files are still in the personal folder would take them over.
+    if (catalog_.contains(personalList)) {
+        const MessageFolder folder(catalog_.messageFolderPath(personalList));
+        do
+            ++localCounter_;
+        while (folder.hasMessage(localCounter_));
+    } else {
+        ++localCounter_;
+    }
     if (started_)
         writeOwnNumbers(personalList);
     return localCounter_;
@@ -316,6 +324,14 @@ std::optional<SearchHit> MessageStore::SearchHeaders(int listIndex,
     return hit;
 }
 
+// A header entering the personal list takes a local number there; `bbs_number` keeps the
+// number the BBS read command needs.
+std::optional<int> MessageStore::appendEntering(int listIndex, HeaderRecord record) {
+    if (listIndex == personalList)
+        record.number = TakeLocalNumber();
+    return appendTo(listIndex, record);
+}
+
 std::optional<int> MessageStore::appendTo(int listIndex, const HeaderRecord &record) {
     const FileResult<int> written = ListFile(catalog_.listPath(listIndex)).AppendRaw(record);
     if (!written.ok()) {
@@ -334,16 +350,19 @@ bool MessageStore::MoveHeader(int listIndex, int index, int destination) {
     const std::optional<HeaderRecord> record = readRecord(listIndex, index, nullptr);
     if (!record)
         return false;
+    HeaderRecord moved = *record;
+    if (destination == personalList)
+        moved.number = TakeLocalNumber();
     // The message files go first and the header is marked to be killed last, so a failure on
     // the way never leaves a header without its message.
     MessageFolder target(catalog_.messageFolderPath(destination));
-    const FileStatus copied =
-        MessageFolder(catalog_.messageFolderPath(listIndex)).copyMessage(record->number, target);
+    const FileStatus copied = MessageFolder(catalog_.messageFolderPath(listIndex))
+                                  .copyMessage(record->number, target, moved.number);
     if (!copied.ok()) {
         reporter_.report(copied.error());
         return false;
     }
-    if (!appendTo(destination, *record))
+    if (!appendTo(destination, moved))
         return false;
     return record->status == status::toKill ||
            applyStatus(listIndex, index, *record, status::toKill, nullptr);

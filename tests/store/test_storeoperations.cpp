@@ -220,6 +220,20 @@ private slots:
         QCOMPARE(f.home.read("data/OMAT.num"), QByteArray(" 122 115\r\n"));
     }
 
+    void localNumberSkipsMessageFilesInThePersonalFolder() {
+        StoreFixture f;
+        f.home.write("data/OMAT.num", " 120 115\r\n");
+        f.home.write("mail/OMAT/121.txt", "a");
+        f.home.write("mail/OMAT/122.HTML", "b");
+        f.home.write("mail/OMAT/123", "c");
+        f.home.write("mail/ALL/124.txt", "another list's message is no obstacle");
+        MessageStore &store = f.started();
+        QCOMPARE(store.TakeLocalNumber(), 124);
+        QCOMPARE(f.home.read("data/OMAT.num"), QByteArray(" 124 115\r\n"));
+        f.home.write("mail/OMAT/125.txt", "written while the program runs");
+        QCOMPARE(store.TakeLocalNumber(), 126);
+    }
+
     void missingPersonalNumberFileGives101() {
         StoreFixture f;
         MessageStore &store = f.started();
