@@ -9,6 +9,7 @@
 #include "store/WholeFile.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace krx {
 
@@ -221,10 +222,14 @@ qint32 MessageStore::TakeLocalNumber() {
     return localCounter_;
 }
 
+qint32 MessageStore::seenMarkCeiling(int listIndex) const {
+    return listIndex == personalList ? localCounter_ : std::numeric_limits<qint32>::max();
+}
+
 void MessageStore::SetSeenMark(int listIndex, qint32 mark, int seenCount) {
     if (!catalog_.contains(listIndex))
         return;
-    catalog_.setSeenMark(listIndex, mark);
+    catalog_.setSeenMark(listIndex, std::min(mark, seenMarkCeiling(listIndex)));
     if (listIndex == personalList || listIndex == defaultList) {
         writeOwnNumbers(listIndex);
     } else {
@@ -235,6 +240,24 @@ void MessageStore::SetSeenMark(int listIndex, qint32 mark, int seenCount) {
     }
     const int stillNew = catalog_.list(listIndex).counters[CounterColumn::New];
     catalog_.adjust(listIndex, CounterColumn::New, -std::clamp(seenCount, 0, stillNew));
+}
+
+std::optional<qint32> MessageStore::LeaveList(int listIndex,
+                                              const std::vector<HeaderRecord> &records,
+                                              int cursorIndex, int lastSeenIndex) {
+    if (!catalog_.contains(listIndex) || cursorIndex <= lastSeenIndex ||
+        cursorIndex >= int(records.size()))
+        return std::nullopt;
+    const qint32 before = catalog_.list(listIndex).seenMark;
+    const qint32 mark =
+        std::min(records[std::size_t(cursorIndex)].number, seenMarkCeiling(listIndex));
+    if (mark <= before)
+        return std::nullopt;
+    const auto seen = std::count_if(records.begin(), records.end(), [&](const HeaderRecord &r) {
+        return r.number > before && r.number <= mark;
+    });
+    SetSeenMark(listIndex, mark, int(seen));
+    return mark;
 }
 
 // ---- status changes -------------------------------------------------------------------------

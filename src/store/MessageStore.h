@@ -107,8 +107,14 @@ public:
     // Hands out the next local number, never one whose message files are in the personal
     // folder, and writes it to the personal number file.
     qint32 TakeLocalNumber();
-    // Leaving a list view: `mark` becomes its seen mark and `seenCount` headers stop being new.
+    // `mark` becomes the list's seen mark and `seenCount` headers stop being new. The personal
+    // list's mark stops at the local counter, so that the headers numbered next count as new.
     void SetSeenMark(int listIndex, qint32 mark, int seenCount);
+    // Leaving a list view with the cursor on `cursorIndex` of `records` (the list as shown):
+    // when the cursor went past `lastSeenIndex`, the headers numbered up to the cursor's stop
+    // being new. Returns the new seen mark when it moved.
+    std::optional<qint32> LeaveList(int listIndex, const std::vector<HeaderRecord> &records,
+                                    int cursorIndex, int lastSeenIndex);
 
     // Fetch side.
     bool BuildFetchQueue(bool clear);
@@ -219,6 +225,7 @@ private:
     void copyByRule(const QByteArray &listFileName, const HeaderRecord &record);
     std::optional<int> capturedTarget(const QByteArray &listFileName);
     void writeOwnNumbers(int listIndex);
+    qint32 seenMarkCeiling(int listIndex) const;
     void forgetQueues();
 
     ProgramDirectory directory_;

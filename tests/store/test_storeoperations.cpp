@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "store/ListFile.h"
+#include "store/NumberFile.h"
 
 #include <QtTest>
 
@@ -232,6 +233,58 @@ private slots:
         QCOMPARE(f.home.read("data/OMAT.num"), QByteArray(" 124 115\r\n"));
         f.home.write("mail/OMAT/125.txt", "written while the program runs");
         QCOMPARE(store.TakeLocalNumber(), 126);
+    }
+
+    // Leaving a list: the headers up to the cursor's number stop being new, when the cursor went
+    // past the last header seen; the personal list's mark stops at the local counter.
+    void leavingAListMovesItsSeenMark_data() {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("lastSeen");
+        QTest::addColumn<qint32>("mark"); // after leaving; -1: it did not move
+        QTest::addColumn<int>("stillNew");
+        // DX: 11..16 with mark 12; OMAT: 101..104 and a number put in by hand, mark 102, counter
+        // 104
+        QTest::newRow("past the last seen") << 2 << "DX" << 4 << 1 << 15 << 1;
+        QTest::newRow("to the end") << 2 << "DX" << 5 << 1 << 16 << 0;
+        QTest::newRow("on the last seen") << 2 << "DX" << 1 << 1 << -1 << 4;
+        QTest::newRow("above the last seen") << 2 << "DX" << 0 << 1 << -1 << 4;
+        QTest::newRow("no header") << 2 << "DX" << -1 << -1 << -1 << 4;
+        QTest::newRow("personal") << 0 << "OMAT" << 2 << 1 << 103 << 2;
+        QTest::newRow("personal, above the counter") << 0 << "OMAT" << 4 << 1 << 104 << 1;
+    }
+    void leavingAListMovesItsSeenMark() {
+        QFETCH(int, list);
+        QFETCH(QString, name);
+        QFETCH(int, cursor);
+        QFETCH(int, lastSeen);
+        QFETCH(qint32, mark);
+        QFETCH(int, stillNew);
+        StoreFixture f;
+        f.writeList("DX", {header(11), header(12), header(13), header(14), header(15), header(16)});
+        f.home.write("data/DX.num", " 0 12\r\n");
+        f.writeList("OMAT", {header(101), header(102), header(103), header(104)});
+        f.home.write("data/OMAT.num", " 104 102\r\n");
+        MessageStore &store = f.started();
+        // a number above the counter, as the properties window lets the user give
+        QCOMPARE(store.WriteHeader(0, header(9000), -1), std::optional<int>(4));
+        store.AdjustListCounter(0, CounterColumn::Total, 1);
+        store.AdjustListCounter(0, CounterColumn::New, 1);
+        const std::vector<HeaderRecord> records = f.readList(name);
+        const qint32 before = store.catalog().list(list).seenMark;
+
+        const std::optional<qint32> moved = store.LeaveList(list, records, cursor, lastSeen);
+        QCOMPARE(moved.value_or(-1), mark);
+        const qint32 now = mark < 0 ? before : mark;
+        QCOMPARE(store.catalog().list(list).seenMark, now);
+        QCOMPARE(NumberFile(f.home.filePath("data/" + name + ".num")).read()->seenMark, now);
+        QCOMPARE(store.catalog().list(list).counters[CounterColumn::New], stillNew);
+        QCOMPARE(store.catalog().list(list).counters, recount(f, name, now));
+        if (list == 0) { // the next local number is new
+            QVERIFY(store.StoreCapturedHeader(header(1), "OMAT.lst"));
+            QCOMPARE(store.catalog().list(0).counters[CounterColumn::New], stillNew + 1);
+        }
     }
 
     void missingPersonalNumberFileGives101() {
