@@ -32,7 +32,7 @@ FileError errorOf(const QFile &file) {
 }
 
 FileError pastTheEnd(const QString &path, int index) {
-    return failedFile(path, QStringLiteral("There is no header %1 in the list").arg(index));
+    return faultyFile(path, storetexts::noSuchHeader, QString::number(index));
 }
 
 } // namespace

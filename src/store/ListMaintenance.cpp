@@ -151,8 +151,9 @@ void ListMaintenance::convertOldLists() {
         if (current)
             continue;
         if (content.size() % oldListRecordBytes != 0) {
-            reporter_.report(failedFile(path, QStringLiteral("%1 bytes").arg(content.size())),
-                             storetexts::listNotConverted);
+            reporter_.report(
+                faultyFile(path, storetexts::lengthInBytes, QString::number(content.size())),
+                storetexts::listNotConverted);
             continue;
         }
         ListRewriter rewriter(path, catalog_.backupPath(list), blockSize_);

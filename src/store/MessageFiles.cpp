@@ -46,13 +46,17 @@ QStringList MessageFolder::existing(qint32 number) const {
     return paths;
 }
 
-FileStatus MessageFolder::copyMessage(qint32 number, MessageFolder &target) const {
+FileStatus MessageFolder::copyMessage(qint32 number, MessageFolder &target,
+                                      qint32 targetNumber) const {
     if (!QDir().mkpath(target.path()))
-        return failedFile(target.path(), QStringLiteral("The folder could not be created"));
-    for (const QString &name : namesOf(number)) {
-        const std::optional<QString> found = find(name);
+        return faultyFile(target.path(), storetexts::folderNotCreated);
+    const QStringList names = namesOf(number);
+    const QStringList targetNames = namesOf(targetNumber);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const std::optional<QString> found = find(names[i]);
         if (!found)
             continue;
+        const QString &name = targetNames[i];
         const QString destination =
             target.path() + QLatin1Char('/') + target.find(name).value_or(name);
         QFile replaced(destination);

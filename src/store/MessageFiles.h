@@ -26,7 +26,11 @@ public:
     bool hasMessage(qint32 number) const { return !existing(number).isEmpty(); }
 
     // Copies the message's files into another folder, overwriting files of the same name.
-    FileStatus copyMessage(qint32 number, MessageFolder &target) const;
+    FileStatus copyMessage(qint32 number, MessageFolder &target) const {
+        return copyMessage(number, target, number);
+    }
+    // The same, the copies named by `targetNumber`.
+    FileStatus copyMessage(qint32 number, MessageFolder &target, qint32 targetNumber) const;
     FileStatus removeMessage(qint32 number) const;
 
 private:

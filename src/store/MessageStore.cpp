@@ -9,6 +9,7 @@
 #include "store/WholeFile.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace krx {
 
@@ -207,16 +208,28 @@ void MessageStore::BeginListing() {
 }
 
 qint32 MessageStore::TakeLocalNumber() {
-    ++localCounter_;
+    // A number whose message files are still in the personal folder would take them over.
+    if (catalog_.contains(personalList)) {
+        const MessageFolder folder(catalog_.messageFolderPath(personalList));
+        do
+            ++localCounter_;
+        while (folder.hasMessage(localCounter_));
+    } else {
+        ++localCounter_;
+    }
     if (started_)
         writeOwnNumbers(personalList);
     return localCounter_;
 }
 
+qint32 MessageStore::seenMarkCeiling(int listIndex) const {
+    return listIndex == personalList ? localCounter_ : std::numeric_limits<qint32>::max();
+}
+
 void MessageStore::SetSeenMark(int listIndex, qint32 mark, int seenCount) {
     if (!catalog_.contains(listIndex))
         return;
-    catalog_.setSeenMark(listIndex, mark);
+    catalog_.setSeenMark(listIndex, std::min(mark, seenMarkCeiling(listIndex)));
     if (listIndex == personalList || listIndex == defaultList) {
         writeOwnNumbers(listIndex);
     } else {
@@ -227,6 +240,24 @@ void MessageStore::SetSeenMark(int listIndex, qint32 mark, int seenCount) {
     }
     const int stillNew = catalog_.list(listIndex).counters[CounterColumn::New];
     catalog_.adjust(listIndex, CounterColumn::New, -std::clamp(seenCount, 0, stillNew));
+}
+
+std::optional<qint32> MessageStore::LeaveList(int listIndex,
+                                              const std::vector<HeaderRecord> &records,
+                                              int cursorIndex, int lastSeenIndex) {
+    if (!catalog_.contains(listIndex) || cursorIndex <= lastSeenIndex ||
+        cursorIndex >= int(records.size()))
+        return std::nullopt;
+    const qint32 before = catalog_.list(listIndex).seenMark;
+    const qint32 mark =
+        std::min(records[std::size_t(cursorIndex)].number, seenMarkCeiling(listIndex));
+    if (mark <= before)
+        return std::nullopt;
+    const auto seen = std::count_if(records.begin(), records.end(), [&](const HeaderRecord &r) {
+        return r.number > before && r.number <= mark;
+    });
+    SetSeenMark(listIndex, mark, int(seen));
+    return mark;
 }
 
 // ---- status changes -------------------------------------------------------------------------
@@ -316,6 +347,14 @@ std::optional<SearchHit> MessageStore::SearchHeaders(int listIndex,
     return hit;
 }
 
+// A header entering the personal list takes a local number there; `bbs_number` keeps the
+// number the BBS read command needs.
+std::optional<int> MessageStore::appendEntering(int listIndex, HeaderRecord record) {
+    if (listIndex == personalList)
+        record.number = TakeLocalNumber();
+    return appendTo(listIndex, record);
+}
+
 std::optional<int> MessageStore::appendTo(int listIndex, const HeaderRecord &record) {
     const FileResult<int> written = ListFile(catalog_.listPath(listIndex)).AppendRaw(record);
     if (!written.ok()) {
@@ -334,16 +373,19 @@ bool MessageStore::MoveHeader(int listIndex, int index, int destination) {
     const std::optional<HeaderRecord> record = readRecord(listIndex, index, nullptr);
     if (!record)
         return false;
+    HeaderRecord moved = *record;
+    if (destination == personalList)
+        moved.number = TakeLocalNumber();
     // The message files go first and the header is marked to be killed last, so a failure on
     // the way never leaves a header without its message.
     MessageFolder target(catalog_.messageFolderPath(destination));
-    const FileStatus copied =
-        MessageFolder(catalog_.messageFolderPath(listIndex)).copyMessage(record->number, target);
+    const FileStatus copied = MessageFolder(catalog_.messageFolderPath(listIndex))
+                                  .copyMessage(record->number, target, moved.number);
     if (!copied.ok()) {
         reporter_.report(copied.error());
         return false;
     }
-    if (!appendTo(destination, *record))
+    if (!appendTo(destination, moved))
         return false;
     return record->status == status::toKill ||
            applyStatus(listIndex, index, *record, status::toKill, nullptr);

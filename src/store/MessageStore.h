@@ -104,10 +104,17 @@ public:
     // next listing starts, so that listing offers it again.
     void BeginListing();
     qint32 localCounter() const { return localCounter_; }
-    // Hands out the next local number and writes it to the personal number file.
+    // Hands out the next local number, never one whose message files are in the personal
+    // folder, and writes it to the personal number file.
     qint32 TakeLocalNumber();
-    // Leaving a list view: `mark` becomes its seen mark and `seenCount` headers stop being new.
+    // `mark` becomes the list's seen mark and `seenCount` headers stop being new. The personal
+    // list's mark stops at the local counter, so that the headers numbered next count as new.
     void SetSeenMark(int listIndex, qint32 mark, int seenCount);
+    // Leaving a list view with the cursor on `cursorIndex` of `records` (the list as shown):
+    // when the cursor went past `lastSeenIndex`, the headers numbered up to the cursor's stop
+    // being new. Returns the new seen mark when it moved.
+    std::optional<qint32> LeaveList(int listIndex, const std::vector<HeaderRecord> &records,
+                                    int cursorIndex, int lastSeenIndex);
 
     // Fetch side.
     bool BuildFetchQueue(bool clear);
@@ -148,13 +155,16 @@ public:
     bool ChangeStatus(int listIndex, int index, char status);
     bool ReplaceHeader(int listIndex, int index, const HeaderRecord &record);
     // Appends the header to another list with its status and message files, and marks it to
-    // be killed in its own list.
+    // be killed in its own list. In the personal list it takes a local number, and its message
+    // files are copied under that number.
     bool MoveHeader(int listIndex, int index, int destination);
 
     // Capture of new headers.
-    // The list file a header goes to, nothing when the rules drop it; may change its status
-    // and number. Copies asked for by C rules are made at once.
+    // The list file a header goes to, nothing when the rules drop it; may change its status.
+    // Copies asked for by C rules are made at once.
     std::optional<QByteArray> SortHeader(HeaderRecord &record);
+    // Appends the header to the list (the default list when that one cannot take it); in the
+    // personal list it takes a local number.
     bool StoreCapturedHeader(const HeaderRecord &record, const QByteArray &listFileName);
     // A line of a listing fetch; the columns it teaches are kept until the listing ends.
     void ParseListLine(const QByteArray &line, bool store);
@@ -205,6 +215,7 @@ private:
     void moveCounters(int listIndex, char oldStatus, char newStatus);
     void countAppended(int listIndex, const HeaderRecord &record);
     std::optional<int> appendTo(int listIndex, const HeaderRecord &record);
+    std::optional<int> appendEntering(int listIndex, HeaderRecord record);
     void holdNewestBelow(qint32 number);
     struct Capture {
         bool stored = false;
@@ -214,6 +225,7 @@ private:
     void copyByRule(const QByteArray &listFileName, const HeaderRecord &record);
     std::optional<int> capturedTarget(const QByteArray &listFileName);
     void writeOwnNumbers(int listIndex);
+    qint32 seenMarkCeiling(int listIndex) const;
     void forgetQueues();
 
     ProgramDirectory directory_;

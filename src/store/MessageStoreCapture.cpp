@@ -27,7 +27,7 @@ std::optional<int> MessageStore::capturedTarget(const QByteArray &listFileName) 
 
 void MessageStore::copyByRule(const QByteArray &listFileName, const HeaderRecord &record) {
     if (const std::optional<int> listIndex = capturedTarget(listFileName))
-        appendTo(*listIndex, record);
+        appendEntering(*listIndex, record);
 }
 
 std::optional<QByteArray> MessageStore::SortHeader(HeaderRecord &record) {
@@ -38,8 +38,6 @@ std::optional<QByteArray> MessageStore::SortHeader(HeaderRecord &record) {
     const SortOutcome outcome = sorter.SortHeader(record);
     for (const RuleCopy &copy : outcome.copies)
         copyByRule(copy.listFileName, copy.record);
-    if (outcome.personal)
-        record.number = TakeLocalNumber();
     if (outcome.dropped)
         return std::nullopt;
     return outcome.target;
@@ -49,7 +47,7 @@ bool MessageStore::StoreCapturedHeader(const HeaderRecord &record, const QByteAr
     if (catalog_.count() < 2)
         return false;
     const int listIndex = capturedTarget(listFileName).value_or(defaultList);
-    return appendTo(listIndex, record).has_value();
+    return appendEntering(listIndex, record).has_value();
 }
 
 void MessageStore::FinishListing() {

@@ -46,8 +46,7 @@ FileStatus NumberFile::writeVerified(const NumberLine &line, int attempts) const
         if (written.ok() && read() == line)
             return written;
         if (attempt >= attempts)
-            return written.ok() ? failedFile(path_, QStringLiteral("The line read back differs"))
-                                : written;
+            return written.ok() ? faultyFile(path_, storetexts::readBackDiffers) : written;
     }
 }
 

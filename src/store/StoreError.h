@@ -1,5 +1,8 @@
 #pragma once
 
+#include "foundation/Language.h"
+#include "store/StoreTexts.h"
+
 #include <QString>
 #include <optional>
 #include <utility>
@@ -16,7 +19,17 @@ struct FileError {
 
     Kind kind = Kind::Failed;
     QString path;
-    QString reason;
+    QString reason;                    // the system's words, as it gave them
+    const BiText *ownReason = nullptr; // or the program's own, in both languages
+    QString detail;                    // fills %1 of the program's own reason
+
+    // The reason as the user reads it: the program's own words in the chosen language.
+    QString reasonIn(Language language) const {
+        if (!ownReason)
+            return reason;
+        const QString text = ownReason->in(language);
+        return detail.isEmpty() ? text : text.arg(detail);
+    }
 };
 
 struct Done {};
@@ -41,16 +54,21 @@ private:
 using FileStatus = FileResult<Done>;
 
 inline FileError missingFile(const QString &path) {
-    return {FileError::Kind::Missing, path, QStringLiteral("No such file")};
+    return {FileError::Kind::Missing, path, {}, &storetexts::noSuchFile, {}};
 }
 
 inline FileError corruptFile(const QString &path) {
-    return {FileError::Kind::Corrupt, path,
-            QStringLiteral("The length is not a whole number of header records")};
+    return {FileError::Kind::Corrupt, path, {}, &storetexts::notWholeRecords, {}};
 }
 
+// The system refused; `reason` is its own text.
 inline FileError failedFile(const QString &path, const QString &reason) {
-    return {FileError::Kind::Failed, path, reason};
+    return {FileError::Kind::Failed, path, reason, nullptr, {}};
+}
+
+// The program found the fault itself; `detail` fills %1 of the reason.
+inline FileError faultyFile(const QString &path, const BiText &reason, const QString &detail = {}) {
+    return {FileError::Kind::Failed, path, {}, &reason, detail};
 }
 
 } // namespace krx

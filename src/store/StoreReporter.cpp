@@ -28,12 +28,14 @@ void StoreReporter::report(const FileError &error, const PathWording *missing,
 
 void StoreReporter::report(const FileError &error, const BiText &heading) const {
     if (error.kind == FileError::Kind::Corrupt) {
-        showPath({storetexts::listCorrupted, storetexts::listCorruptedEnd}, error.path);
+        show(storetexts::listCorrupted.in(language_) + QDir::toNativeSeparators(error.path) +
+             storetexts::listCorruptedEnd.in(language_) + QLatin1Char('\n') +
+             storetexts::listCorruptedRepair.in(language_));
         return;
     }
     show(heading.in(language_) + QLatin1Char('\n') +
          storetexts::fileErrorDetail.in(language_).arg(QDir::toNativeSeparators(error.path),
-                                                       error.reason));
+                                                       error.reasonIn(language_)));
 }
 
 } // namespace krx

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <limits>
 
 namespace krx {
 
@@ -39,7 +41,9 @@ std::optional<StartupState> StoreStartup::run(const QByteArray &ownCall, const Q
                              .value_or(NumberLine{firstLocalCounter, 0})
                              .first;
     checkFormat();
-    countLists(blockSize);
+    state.localCounter = std::max(state.localCounter, highestPersonalNumber(blockSize));
+    countLists(blockSize, state.localCounter);
+    settlePersonalNumbers(state.localCounter);
     state.rules = loadRules();
     return state;
 }
@@ -71,7 +75,7 @@ void StoreStartup::createFolders() {
     for (const QString &folder : std::as_const(folders)) {
         const QString path = directory_.resolve(folder);
         if (!QDir().mkpath(path))
-            reporter_.report(failedFile(path, QStringLiteral("The folder could not be created")));
+            reporter_.report(faultyFile(path, storetexts::folderNotCreated));
     }
 }
 
@@ -131,11 +135,40 @@ void StoreStartup::checkFormat() {
         maintenance_.convertOldLists();
 }
 
-void StoreStartup::countLists(int blockSize) {
+// A personal list taken over without its number file holds numbers the counter has not
+// handed out yet; they must never be handed out again.
+qint32 StoreStartup::highestPersonalNumber(int blockSize) const {
+    qint32 highest = std::numeric_limits<qint32>::min();
+    // A torn tail is reported when the lists are counted; the whole records count here.
+    ListFile(catalog_.listPath(ListCatalog::personalList))
+        .scan(
+            blockSize,
+            [&](int, const HeaderRecord &record) { highest = std::max(highest, record.number); },
+            ListFile::Tail::Skip);
+    return highest;
+}
+
+// The personal number file follows a counter raised past the list's numbers and a seen mark
+// lowered to the counter.
+void StoreStartup::settlePersonalNumbers(qint32 localCounter) {
+    const NumberFile file(catalog_.numberPath(ListCatalog::personalList));
+    const NumberLine settled{localCounter, catalog_.list(ListCatalog::personalList).seenMark};
+    const std::optional<NumberLine> stored = file.read();
+    if (!stored || *stored == settled)
+        return;
+    if (const FileStatus written = file.write(settled); !written.ok())
+        reporter_.report(written.error(), storetexts::numberNotSaved);
+}
+
+// The personal list's seen mark never stands above `localCounter`, or the headers numbered
+// next would not count as new.
+void StoreStartup::countLists(int blockSize, qint32 localCounter) {
     const PathWording missing{storetexts::countFileMissing, storetexts::fileMissingEnd};
     for (int list = 0; list < catalog_.count(); ++list) {
-        const qint32 seenMark =
+        qint32 seenMark =
             NumberFile(catalog_.numberPath(list)).read().value_or(NumberLine{}).seenMark;
+        if (list == ListCatalog::personalList)
+            seenMark = std::min(seenMark, localCounter);
         catalog_.setSeenMark(list, seenMark);
         ListCounters counters;
         const FileStatus scanned =

@@ -22,7 +22,8 @@ struct StartupState {
 // The start-up of the store: loads epurt.ini into the catalog, creates the folders and the
 // missing files (taking over number files of the older naming), restores a list file that is
 // missing beside its backup, converts lists of the older format, counts every list and loads
-// read.ini.
+// read.ini. The local counter starts past every number in the personal list, and that list's
+// seen mark no higher than the counter.
 class StoreStartup {
 public:
     StoreStartup(const ProgramDirectory &directory, ListCatalog &catalog,
@@ -39,7 +40,9 @@ private:
     void createMissingFiles(const QByteArray &ownCall, const QByteArray &homeBbs);
     void createNumberFile(int listIndex, const QByteArray &olderName, qint32 first);
     void checkFormat();
-    void countLists(int blockSize);
+    qint32 highestPersonalNumber(int blockSize) const;
+    void countLists(int blockSize, qint32 localCounter);
+    void settlePersonalNumbers(qint32 localCounter);
     ReadRules loadRules();
 
     const ProgramDirectory &directory_;

@@ -27,6 +27,12 @@ inline constexpr BiText fileMissingEndWide{" ei  muka löydy", " does not exists
 
 inline constexpr BiText listCorrupted{"Lista ", "List file "};
 inline constexpr BiText listCorruptedEnd{" on vahingoittunut", " is corrupted"};
+// Said after a corrupt list on a line of its own: the program never cuts a list by itself.
+inline constexpr BiText listCorruptedRepair{
+    "Listojen listan valikon komento \"Korjaa lista\" korjaa sen ja jättää tiedoston "
+    "entisellään varmuuskopioksi .bak.",
+    "The command \"Repair list\" in the menu of the list of lists mends it and keeps the file "
+    "as it was as a .bak backup."};
 
 inline constexpr BiText purgeWriteFailed{"Listojen puhdistus ei talleta oikein",
                                          "Purge of lists does not OK"};
@@ -75,6 +81,18 @@ inline constexpr BiText tooFewLists{
     "The file epurt.ini must name at least two lists: the personal list and the default list."};
 inline constexpr BiText numberNotSaved{"Viestinumeroa ei saatu talteen.",
                                        "A message number could not be saved."};
+// Why a file operation did not happen, when the program found it out itself.
+inline constexpr BiText noSuchFile{"Tiedostoa ei ole", "No such file"};
+inline constexpr BiText notWholeRecords{"Pituus ei ole otsikkotietueiden kokonaismonikerta",
+                                        "The length is not a whole number of header records"};
+inline constexpr BiText noSuchHeader{"Listassa ei ole otsikkoa %1",
+                                     "There is no header %1 in the list"};
+inline constexpr BiText folderNotCreated{"Kansiota ei voitu luoda",
+                                         "The folder could not be created"};
+inline constexpr BiText readBackDiffers{"Takaisin luettu rivi ei ole sama",
+                                        "The line read back differs"};
+inline constexpr BiText lengthInBytes{"%1 tavua", "%1 bytes"};
+
 inline constexpr BiText listNotConverted{
     "Listaa ei voitu muuntaa uuteen muotoon, koska sen pituus ei sovi vanhaan muotoon.",
     "The list could not be converted to the new format: its length does not fit the old one."};

@@ -21,7 +21,12 @@ QByteArray rule(char action, char field, const QByteArray &list, const QByteArra
     return line + "\r\n";
 }
 
+// The ways a header enters the personal list from elsewhere.
+enum class Entry { Move, MoveRule, CopyRule };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Entry)
 
 class StoreCaptureTest : public QObject {
     Q_OBJECT
@@ -131,6 +136,59 @@ private slots:
         QCOMPARE(f.home.read("data/OMAT.num"), QByteArray(" 141 0\r\n"));
         QCOMPARE(store.catalog().list(0).counters[CounterColumn::ToFetch], 1);
         QCOMPARE(store.lastStoredNumber(), 261693);
+    }
+
+    // The personal list names its messages by local numbers; the BBS number stays for the read
+    // command. A message file already under the next number is never taken over.
+    void headerEnteringThePersonalListTakesALocalNumber_data() {
+        QTest::addColumn<Entry>("entry");
+        QTest::addColumn<QByteArray>("readIni");
+        QTest::addColumn<char>("status"); // in the personal list
+        QTest::addColumn<int>("leftInAll");
+        QTest::newRow("move") << Entry::Move << QByteArray() << 'R' << 1;
+        QTest::newRow("M rule") << Entry::MoveRule << rule('M', '>', "omat.lst", "KRX") << ' ' << 0;
+        QTest::newRow("C rule") << Entry::CopyRule << rule('C', '>', "OMAT.LST", "KRX") << ' ' << 1;
+    }
+    void headerEnteringThePersonalListTakesALocalNumber() {
+        QFETCH(Entry, entry);
+        QFETCH(QByteArray, readIni);
+        QFETCH(char, status);
+        QFETCH(int, leftInAll);
+        StoreFixture f(test::standardEpurt, readIni);
+        f.home.write("data/OMAT.num", " 140 140\r\n");
+        f.home.write("mail/OMAT/141.txt", "an older message of the personal list");
+        if (entry == Entry::Move) {
+            f.writeList("ALL", {header(261692, 'R')});
+            f.home.write("mail/ALL/261692.txt", "plain");
+            f.home.write("mail/ALL/261692.html", "html");
+        }
+        MessageStore &store = f.started();
+        if (entry == Entry::Move) {
+            QVERIFY(store.MoveHeader(1, 0, 0));
+            QCOMPARE(f.readList("ALL").at(0).status, 'K');
+        } else {
+            store.ParseListLine(canonical, true);
+        }
+        const std::vector<HeaderRecord> personal = f.readList("OMAT");
+        QCOMPARE(int(personal.size()), 1);
+        QCOMPARE(personal[0].number, 142);
+        QCOMPARE(personal[0].bbs_number, 261692);
+        QCOMPARE(personal[0].status, status);
+        QCOMPARE(f.home.read("data/OMAT.num"), QByteArray(" 142 140\r\n"));
+        QCOMPARE(store.localCounter(), 142);
+        QCOMPARE(f.home.read("mail/OMAT/141.txt"),
+                 QByteArray("an older message of the personal list"));
+        if (entry == Entry::Move) {
+            QCOMPARE(f.home.read("mail/OMAT/142.txt"), QByteArray("plain"));
+            QCOMPARE(f.home.read("mail/OMAT/142.html"), QByteArray("html"));
+            QVERIFY(!QFile::exists(f.home.filePath("mail/OMAT/261692.txt")));
+        }
+        QCOMPARE(int(f.readList("ALL").size()), leftInAll);
+        if (leftInAll == 1 && entry == Entry::CopyRule)
+            QCOMPARE(f.readList("ALL").at(0).number, 261692);
+        // a local number above the seen mark: the header is new there
+        QCOMPARE(store.catalog().list(0).counters[CounterColumn::New], 1);
+        QCOMPARE(store.catalog().list(0).counters[CounterColumn::Total], 1);
     }
 
     void moveToAMissingListFallsBackToTheDefaultList() {

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "store/ListFile.h"
+#include "store/NumberFile.h"
 
 #include <QtTest>
 
@@ -29,9 +30,13 @@ QString statusCounts(const ListCounters &c) {
 
 enum class Change { Read, Kill, Mark, Unmark, ToNotSent, ToSevenPlus, ToUnfinished, ToNew };
 
+// Faults whose reason the program gives in its own words.
+enum class Fault { HeaderPastTheEnd, ListGone, FolderBlocked };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Fault)
 
 class StoreOperationsTest : public QObject {
     Q_OBJECT
@@ -216,6 +221,72 @@ private slots:
         QCOMPARE(f.home.read("data/OMAT.num"), QByteArray(" 122 115\r\n"));
     }
 
+    void localNumberSkipsMessageFilesInThePersonalFolder() {
+        StoreFixture f;
+        f.home.write("data/OMAT.num", " 120 115\r\n");
+        f.home.write("mail/OMAT/121.txt", "a");
+        f.home.write("mail/OMAT/122.HTML", "b");
+        f.home.write("mail/OMAT/123", "c");
+        f.home.write("mail/ALL/124.txt", "another list's message is no obstacle");
+        MessageStore &store = f.started();
+        QCOMPARE(store.TakeLocalNumber(), 124);
+        QCOMPARE(f.home.read("data/OMAT.num"), QByteArray(" 124 115\r\n"));
+        f.home.write("mail/OMAT/125.txt", "written while the program runs");
+        QCOMPARE(store.TakeLocalNumber(), 126);
+    }
+
+    // Leaving a list: the headers up to the cursor's number stop being new, when the cursor went
+    // past the last header seen; the personal list's mark stops at the local counter.
+    void leavingAListMovesItsSeenMark_data() {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("lastSeen");
+        QTest::addColumn<qint32>("mark"); // after leaving; -1: it did not move
+        QTest::addColumn<int>("stillNew");
+        // DX: 11..16 with mark 12; OMAT: 101..104 and a number put in by hand, mark 102, counter
+        // 104
+        QTest::newRow("past the last seen") << 2 << "DX" << 4 << 1 << 15 << 1;
+        QTest::newRow("to the end") << 2 << "DX" << 5 << 1 << 16 << 0;
+        QTest::newRow("on the last seen") << 2 << "DX" << 1 << 1 << -1 << 4;
+        QTest::newRow("above the last seen") << 2 << "DX" << 0 << 1 << -1 << 4;
+        QTest::newRow("no header") << 2 << "DX" << -1 << -1 << -1 << 4;
+        QTest::newRow("personal") << 0 << "OMAT" << 2 << 1 << 103 << 2;
+        QTest::newRow("personal, above the counter") << 0 << "OMAT" << 4 << 1 << 104 << 1;
+    }
+    void leavingAListMovesItsSeenMark() {
+        QFETCH(int, list);
+        QFETCH(QString, name);
+        QFETCH(int, cursor);
+        QFETCH(int, lastSeen);
+        QFETCH(qint32, mark);
+        QFETCH(int, stillNew);
+        StoreFixture f;
+        f.writeList("DX", {header(11), header(12), header(13), header(14), header(15), header(16)});
+        f.home.write("data/DX.num", " 0 12\r\n");
+        f.writeList("OMAT", {header(101), header(102), header(103), header(104)});
+        f.home.write("data/OMAT.num", " 104 102\r\n");
+        MessageStore &store = f.started();
+        // a number above the counter, as the properties window lets the user give
+        QCOMPARE(store.WriteHeader(0, header(9000), -1), std::optional<int>(4));
+        store.AdjustListCounter(0, CounterColumn::Total, 1);
+        store.AdjustListCounter(0, CounterColumn::New, 1);
+        const std::vector<HeaderRecord> records = f.readList(name);
+        const qint32 before = store.catalog().list(list).seenMark;
+
+        const std::optional<qint32> moved = store.LeaveList(list, records, cursor, lastSeen);
+        QCOMPARE(moved.value_or(-1), mark);
+        const qint32 now = mark < 0 ? before : mark;
+        QCOMPARE(store.catalog().list(list).seenMark, now);
+        QCOMPARE(NumberFile(f.home.filePath("data/" + name + ".num")).read()->seenMark, now);
+        QCOMPARE(store.catalog().list(list).counters[CounterColumn::New], stillNew);
+        QCOMPARE(store.catalog().list(list).counters, recount(f, name, now));
+        if (list == 0) { // the next local number is new
+            QVERIFY(store.StoreCapturedHeader(header(1), "OMAT.lst"));
+            QCOMPARE(store.catalog().list(0).counters[CounterColumn::New], stillNew + 1);
+        }
+    }
+
     void missingPersonalNumberFileGives101() {
         StoreFixture f;
         MessageStore &store = f.started();
@@ -256,6 +327,49 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QVERIFY(!store.ReadHeader(0, 5));
         QCOMPARE(f.takeShown().size(), 1);
+    }
+
+    void ownReasonsAreInTheUsersLanguage_data() {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no header, fi")
+            << Language::Finnish << Fault::HeaderPastTheEnd << "Syy: Listassa ei ole otsikkoa 5";
+        QTest::newRow("no header, en") << Language::English << Fault::HeaderPastTheEnd
+                                       << "Reason: There is no header 5 in the list";
+        QTest::newRow("no file, fi")
+            << Language::Finnish << Fault::ListGone << "Syy: Tiedostoa ei ole";
+        QTest::newRow("no file, en")
+            << Language::English << Fault::ListGone << "Reason: No such file";
+        QTest::newRow("no folder, fi")
+            << Language::Finnish << Fault::FolderBlocked << "Syy: Kansiota ei voitu luoda";
+        QTest::newRow("no folder, en") << Language::English << Fault::FolderBlocked
+                                       << "Reason: The folder could not be created";
+    }
+    void ownReasonsAreInTheUsersLanguage() {
+        QFETCH(Language, language);
+        QFETCH(Fault, fault);
+        QFETCH(QString, reason);
+        StoreFixture f;
+        f.settings.language = language;
+        f.writeList("DX", {header(1)});
+        if (fault == Fault::FolderBlocked)
+            f.home.write("mail/DX", "a file where the folder goes");
+        MessageStore &store = f.started();
+        switch (fault) {
+        case Fault::HeaderPastTheEnd:
+            QVERIFY(!store.ReadHeader(2, 5));
+            break;
+        case Fault::ListGone:
+            QVERIFY(QFile::remove(f.home.filePath("data/DX.lst")));
+            QVERIFY(!store.ReadHeader(2, 0));
+            break;
+        case Fault::FolderBlocked:
+            break;
+        }
+        const QStringList shown = f.takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].endsWith(QLatin1Char('\n') + reason), qPrintable(shown[0]));
     }
 
     void adjustCounterByName() {

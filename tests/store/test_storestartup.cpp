@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 #include "foundation/Settings.h"
 #include "store/ListFile.h"
+#include "store/NumberFile.h"
 #include "store/OldRecords.h"
 
 #include <QtTest>
@@ -136,6 +137,40 @@ private slots:
         QCOMPARE(store.catalog().list(2).counters, counters(50, 50, 0, 25, 0, 0, 0));
     }
 
+    // The local counter starts past every number in the personal list (a list taken over without
+    // its number file holds numbers the counter never gave), and the seen mark no higher.
+    void personalNumbersAreSettledAtStart_data() {
+        QTest::addColumn<QByteArray>("numbers"); // OMAT.num before; empty: none
+        QTest::addColumn<QByteArray>("settled"); // OMAT.num after
+        QTest::addColumn<int>("fresh");          // new headers in OMAT
+        QTest::newRow("taken over without its number file")
+            << QByteArray() << QByteArray(" 230 0") << 3;
+        QTest::newRow("counter behind the list")
+            << QByteArray(" 120 101") << QByteArray(" 230 101") << 1;
+        QTest::newRow("counter ahead of the list")
+            << QByteArray(" 300 150") << QByteArray(" 300 150") << 1;
+        QTest::newRow("mark above the counter")
+            << QByteArray(" 300 5000") << QByteArray(" 300 300") << 0;
+        QTest::newRow("mark above the list and the counter")
+            << QByteArray(" 120 5000") << QByteArray(" 230 230") << 0;
+    }
+    void personalNumbersAreSettledAtStart() {
+        QFETCH(QByteArray, numbers);
+        QFETCH(QByteArray, settled);
+        QFETCH(int, fresh);
+        StoreFixture f;
+        f.writeList("OMAT", {header(100, 'Y'), header(230, 'N'), header(101, 'Y')});
+        if (!numbers.isEmpty())
+            f.home.write("data/OMAT.num", numbers + "\r\n");
+        MessageStore &store = f.started();
+        QCOMPARE(f.home.read("data/OMAT.num"), settled + "\r\n");
+        const NumberLine expected = NumberFile::parse(settled);
+        QCOMPARE(store.localCounter(), expected.first);
+        QCOMPARE(store.catalog().list(0).seenMark, expected.seenMark);
+        QCOMPARE(store.catalog().list(0).counters[CounterColumn::New], fresh);
+        QCOMPARE(store.TakeLocalNumber(), expected.first + 1);
+    }
+
     void corruptListIsReportedAndShowsNoCounters() {
         StoreFixture f;
         f.writeList("ALL", {header(1)});
@@ -145,7 +180,10 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0], QStringLiteral("Lista ") +
                                QDir::toNativeSeparators(f.home.filePath("data/DX.lst")) +
-                               QStringLiteral(" on vahingoittunut"));
+                               QStringLiteral(" on vahingoittunut\n"
+                                              "Listojen listan valikon komento \"Korjaa lista\" "
+                                              "korjaa sen ja jättää tiedoston entisellään "
+                                              "varmuuskopioksi .bak."));
         QVERIFY(!store.catalog().list(2).counted);
         QCOMPARE(store.catalog().line(2), QStringLiteral("DX") + QString(48, QLatin1Char(' ')));
         QCOMPARE(store.catalog().totals(), counters(1, 1, 0, 0, 0, 0, 0));
@@ -162,7 +200,9 @@ private slots:
         QCOMPARE(f.takeShown(),
                  QStringList(QStringLiteral("List file ") +
                              QDir::toNativeSeparators(f.home.filePath("data/DX.lst")) +
-                             QStringLiteral(" is corrupted")));
+                             QStringLiteral(" is corrupted\nThe command \"Repair list\" in the "
+                                            "menu of the list of lists mends it and keeps the "
+                                            "file as it was as a .bak backup.")));
     }
 
     void listMissingBesideItsBackupIsRestored() {

@@ -509,6 +509,38 @@ private slots:
         QVERIFY(shown[0].contains("on vahingoittunut"));
     }
 
+    // The start-up names the command that mends a torn list, and that command is there.
+    void tornListIsMendedFromTheListMenu_data() {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Finnish") << Language::Finnish << "Korjaa lista";
+        QTest::newRow("English") << Language::English << "Repair list";
+    }
+    void tornListIsMendedFromTheListMenu() {
+        QFETCH(Language, language);
+        QFETCH(QString, command);
+        ListsWindow w(language);
+        const QByteArray torn = ListFile::mark + header(1).encode() + header(2).encode().left(90);
+        w.f.home.write("data/DX.lst", torn);
+        Tlista &lists = w.start();
+        const QStringList shown = w.f.takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(QLatin1Char('"') + command + QLatin1Char('"')),
+                 qPrintable(shown[0]));
+        QCOMPARE(w.f.home.read("data/DX.lst"), torn); // the start-up cuts nothing
+
+        lists.listOfLists()->selectList(dx);
+        QAction *repair = actionTexted(lists.menus()->listPopup(), command);
+        QVERIFY(repair);
+        repair->trigger();
+        QCOMPARE(w.f.readList("DX"), std::vector<HeaderRecord>{header(1)});
+        QCOMPARE(w.f.home.read("data/DX.bak"), torn);
+        QCOMPARE(w.counters(dx), w.recount("DX", dx));
+        QCOMPARE(w.lineShown(dx), w.f.store->catalog().line(dx));
+        QVERIFY(w.lineShown(dx).startsWith(QStringLiteral("DX         1")));
+        QVERIFY(w.f.takeShown().isEmpty());
+    }
+
     void statusWindowChangesTheStatus_data() {
         QTest::addColumn<int>("list");
         QTest::addColumn<char>("before");

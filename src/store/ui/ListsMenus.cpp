@@ -30,6 +30,7 @@ void ListsMenus::buildListPopup(QWidget *parent) {
                                                  : QStringLiteral("PopupMenu2"));
     const std::pair<const BiText &, ListCommand> items[] = {
         {t::showList, ListCommand::ShowList},
+        {t::repairList, ListCommand::RepairList},
         {t::closeWindow, ListCommand::CloseWindow},
         {t::toggleFontListItem, ListCommand::ToggleFont},
     };

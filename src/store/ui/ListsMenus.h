@@ -13,7 +13,7 @@ namespace krx {
 // What the items of the grid's popup ask for.
 enum class GridCommand { Return, Open, Reply, Kill, Search, ChangeStatus, Properties, ToggleFont };
 // What the items of the list of lists' popup ask for.
-enum class ListCommand { ShowList, CloseWindow, ToggleFont };
+enum class ListCommand { ShowList, RepairList, CloseWindow, ToggleFont };
 
 // The popup menus of the lists window in its language: the one of the list of lists
 // (`PopupMenu2`/`PopupMenu4`), the one of the grid (`PopupMenu1`/`PopupMenu3`) with its

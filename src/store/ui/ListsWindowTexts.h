@@ -51,6 +51,8 @@ inline constexpr BiText timeTitle{"B-Aika", "B-time"};
 // The popup of the list of lists.
 inline constexpr BiText showList{"Näytä lista", "Show list"};
 inline constexpr BiText closeWindow{"Sulje ikkuna", "Close window"};
+// Mends the selected list: a torn last record or headers out of order.
+inline constexpr BiText repairList{"Korjaa lista", "Repair list"};
 inline constexpr BiText toggleFontListItem{"Vaihda &Font", "Toggle &font"};
 
 // The popup of the header grid.

@@ -236,16 +236,11 @@ void Tlista::showGridAt(int row) {
 
 void Tlista::backToListOfLists() {
     const int index = currentRecord();
-    const qint32 mark = index >= 0 ? headers_->record(index).number : seenMark_;
-    if (index > lastSeenRow_ && mark > seenMark_) {
-        // The headers that stop being new are those numbered up to the new mark.
-        int seen = 0;
-        for (const HeaderRecord &record : headers_->records())
-            seen += record.number > seenMark_ && record.number <= mark ? 1 : 0;
-        store_.SetSeenMark(loadedList_, mark, seen);
-        seenMark_ = mark;
+    if (const std::optional<qint32> mark =
+            store_.LeaveList(loadedList_, headers_->records(), index, lastSeenRow_)) {
+        seenMark_ = *mark;
         lastSeenRow_ = index;
-        headers_->setSeenMark(mark);
+        headers_->setSeenMark(*mark);
     }
     showListOfLists();
 }
@@ -357,6 +352,9 @@ void Tlista::runListCommand(ListCommand command) {
     switch (command) {
     case ListCommand::ShowList:
         openList(listOfLists_->selectedList());
+        break;
+    case ListCommand::RepairList:
+        store_.RepairList(listOfLists_->selectedList());
         break;
     case ListCommand::CloseWindow:
         showMinimizedInArea();
