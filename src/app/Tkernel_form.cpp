@@ -122,7 +122,6 @@ void Tkernel_form::startUp() {
             [this](bool connected) { showLinkOnButton(QStringLiteral("monitori"), connected); });
     if (start == Engine::Start::CreateChannels)
         createListsWindow();
-    applyToggleFontToWindows();
 
     if (start == Engine::Start::CreateChannels)
         postMessage(CM_CREATE_CHANNELS, engine_.settings().channelCount);
@@ -446,6 +445,8 @@ void Tkernel_form::openScriptChooser(int channel, const QString &missingScript) 
 
 void Tkernel_form::placeAndToggle(MdiChildWindow *window, const QByteArray &positionKey,
                                   bool toggled) {
+    // A window made after the toggle font was set gets it here, before its flag is applied.
+    giveToggleFont(window);
     if (const auto placement = engine_.restorePosition(positionKey))
         window->applyPlacement(*placement);
     window->setToggled(toggled);
@@ -486,12 +487,15 @@ void Tkernel_form::showOptionChecked(Option option, bool on) {
 }
 
 void Tkernel_form::applyToggleFontToWindows() {
-    const ToggleFontSetting &entry = engine_.toggleFont();
-    const QFont toggleFont = toggleFontOf(entry, font());
-    const QColor color =
-        entry.chosen ? colorOfBgr(entry.colorBgr) : palette().color(QPalette::Text);
     for (MdiChildWindow *window : childWindows())
-        window->setToggleFont(toggleFont, color);
+        giveToggleFont(window);
+}
+
+void Tkernel_form::giveToggleFont(MdiChildWindow *window) const {
+    const ToggleFontSetting &entry = engine_.toggleFont();
+    window->setToggleFont(toggleFontOf(entry, font()), entry.chosen
+                                                           ? colorOfBgr(entry.colorBgr)
+                                                           : palette().color(QPalette::Text));
 }
 
 QList<MdiChildWindow *> Tkernel_form::childWindows() const {

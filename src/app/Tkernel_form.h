@@ -77,6 +77,7 @@ private:
     void createListsWindow();
     void startSetup();
     void placeAndToggle(MdiChildWindow *window, const QByteArray &positionKey, bool toggled);
+    void giveToggleFont(MdiChildWindow *window) const;
     void updateConnectionMenu(Language language);
     void showOptionChecked(Option option, bool on);
     void showCommandEnabled(Command command, bool enabled);

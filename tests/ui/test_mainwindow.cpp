@@ -307,6 +307,25 @@ private slots:
         QVERIFY(f.window->channelWindow(1)->subWindow()->isMinimized()); // nothing saved for it
     }
 
+    // The windows exist only after the posted CM_CREATE_CHANNELS: the font must reach them then.
+    void channelWindowsStartInTheToggleFontWhenTheirFlagIsSet() {
+        Fixture f(Fixture::settings(0, 2), true, Fixture::twoLists, {},
+                  {{"data/misc.ini", "[krx asetus]\r\nFont name=DejaVu Sans Mono\r\n"
+                                     "Font high=-23\r\nFont color=255\r\n"
+                                     "[font toggle]\r\ntoggle on 2=1\r\n"}});
+        TMDIChild *plain = f.window->channelWindow(1);
+        TMDIChild *toggled = f.window->channelWindow(2);
+        QVERIFY(!plain->isToggled());
+        QVERIFY(toggled->isToggled());
+        QCOMPARE(toggled->font().pixelSize(), 23);
+        QCOMPARE(toggled->font().family(), QString("DejaVu Sans Mono"));
+        QCOMPARE(toggled->txPane()->font().pixelSize(), 23);
+        QCOMPARE(toggled->palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(plain->font().pixelSize(), 13);
+        plain->toggleFont(); // the other window has the toggle font at hand too
+        QCOMPARE(plain->font().pixelSize(), 23);
+    }
+
     void mainWindowStateIsRestored_data() {
         QTest::addColumn<QByteArray>("saved");
         QTest::addColumn<Qt::WindowState>("state");
