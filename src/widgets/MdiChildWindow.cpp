@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 namespace krx {
 
@@ -73,6 +74,20 @@ void MdiChildWindow::applyPlacement(const WindowPlacement &placement) {
         frame->showMinimized();
     else if (placement.state == WindowPlacement::State::Maximised)
         frame->showMaximized();
+}
+
+QSize MdiChildWindow::openingSize(const QSize &clientArea) const {
+    constexpr int smallScreenHeight = 600;
+    const QScreen *screen = this->screen();
+    const bool smallScreen = screen && screen->geometry().height() <= smallScreenHeight;
+    const OpeningSize::Share share =
+        smallScreen ? openingSize_.heightOnSmallScreen : openingSize_.height;
+    return {openingSize_.widthInCharacters * fontMetrics().horizontalAdvance(QLatin1Char('w')),
+            share.of(clientArea.height())};
+}
+
+void MdiChildWindow::openInArea(const QSize &clientArea) {
+    (subWindow_ ? static_cast<QWidget *>(subWindow_) : this)->resize(openingSize(clientArea));
 }
 
 void MdiChildWindow::showMinimizedInArea() {

@@ -17,9 +17,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -324,6 +326,43 @@ private slots:
         QCOMPARE(plain->font().pixelSize(), 13);
         plain->toggleFont(); // the other window has the toggle font at hand too
         QCOMPARE(plain->font().pixelSize(), 23);
+    }
+
+    // With no remembered position a window's height is a share of the main window's client
+    // area (the remembered main window's, not the screen's) and its width counts characters
+    // of the font it shows: here the large toggle font, wider than any window needs.
+    void windowsOpenSizedFromTheClientAreaInTheirOwnFont() {
+        Fixture f(Fixture::settings(0, 2) + "[Ikkunoiden paikkat]\r\nmuista paikat=1\r\n"
+                                            "Pohja-ikkuna=1 10 10 1000 560\r\n",
+                  true, Fixture::twoLists, {},
+                  {{"data/misc.ini", "[krx asetus]\r\nFont name=DejaVu Sans Mono\r\n"
+                                     "Font high=-23\r\n[font toggle]\r\ntoggle on 2=1\r\n"
+                                     "toggle on m=1\r\ntoggle on l=1\r\n"}});
+        QCOMPARE(f.window->size(), QSize(1000, 560));
+        const int clientHeight =
+            qobject_cast<QMdiArea *>(f.window->centralWidget())->viewport()->height();
+        const bool smallScreen = f.window->screen()->geometry().height() <= 600;
+        const int terminalHeight = smallScreen ? clientHeight * 4 / 5 : clientHeight * 2 / 3;
+        const struct {
+            MdiChildWindow *window;
+            int characters;
+            int height;
+        } expected[] = {
+            {f.window->channelWindow(2), 86, terminalHeight},
+            {f.window->monitorWindow(), 86, terminalHeight},
+            {f.window->listsWindow(), 96, clientHeight * 4 / 5},
+        };
+        for (const auto &[window, characters, height] : expected) {
+            QCOMPARE(window->font().pixelSize(), 23);
+            window->bringToFront(); // the channel and lists windows wait minimised
+            QCOMPARE(window->subWindow()->size(),
+                     QSize(characters * window->fontMetrics().horizontalAdvance(QLatin1Char('w')),
+                           height));
+        }
+        TMDIChild *plain = f.window->channelWindow(1);
+        plain->bringToFront();
+        QCOMPARE(plain->subWindow()->height(), terminalHeight);
+        QVERIFY(plain->subWindow()->width() < f.window->channelWindow(2)->subWindow()->width());
     }
 
     void mainWindowStateIsRestored_data() {

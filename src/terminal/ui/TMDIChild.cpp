@@ -10,14 +10,12 @@
 #include "widgets/TypingPane.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -30,8 +28,6 @@ namespace {
 namespace t = channelwindowtexts;
 using E = ChannelMenuEntry;
 
-constexpr int smallScreenHeight = 600;
-constexpr int widthInCharacters = 86;
 constexpr int meterWidth = 320;
 constexpr int meterHeight = 96;
 constexpr int scriptListLeft = 450;
@@ -56,13 +52,6 @@ TMDIChild::TMDIChild(QsoChannel &engine, Language language, QWidget *parent)
     layout->setMenuBar(menus_->menuBar());
     layout->addWidget(splitter_, 1);
     layout->addWidget(statusBar_);
-
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int screenHeight = screen ? screen->availableGeometry().height() : 768;
-    const int height =
-        screenHeight <= smallScreenHeight ? screenHeight * 4 / 5 : screenHeight * 2 / 3;
-    setPreferredSize(
-        QSize(widthInCharacters * fontMetrics().horizontalAdvance(QLatin1Char('w')), height));
 
     connectMenus();
     connectEngine();
