@@ -67,6 +67,7 @@ signals:
 protected:
     void setOpeningSize(const OpeningSize &size) { openingSize_ = size; }
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Called after the font in use has changed, for windows that style their panes themselves.
     virtual void fontInUseChanged() {}
 
@@ -74,6 +75,8 @@ private:
     void applyFont();
 
     QMdiSubWindow *subWindow_ = nullptr;
+    // Qt keeps no normal geometry for a window inside another: the frame's last normal one.
+    QRect frameNormalGeometry_;
     // The terminal windows' size, channel and monitor alike.
     OpeningSize openingSize_{86, {2, 3}, {4, 5}};
     QFont baseFont_;

@@ -365,6 +365,26 @@ private slots:
         QVERIFY(plain->subWindow()->width() < f.window->channelWindow(2)->subWindow()->width());
     }
 
+    // A minimised window is remembered with the size it comes back to, not its icon's.
+    void aMinimisedWindowIsRememberedWithItsNormalSize() {
+        const QByteArray settings = Fixture::settings(0, 1) +
+                                    "[Ikkunoiden paikkat]\r\nmuista paikat=1\r\n"
+                                    "QSO-ikkuna1=1 40 50 760 300\r\n";
+        QByteArray misc;
+        {
+            Fixture f(settings);
+            f.window->channelWindow(1)->showMinimizedInArea();
+            QVERIFY(f.window->close());
+            misc = f.home.read("data/misc.ini");
+        }
+        QVERIFY2(misc.contains("QSO-ikkuna1=0 40 50 760 300\r\n"), misc.constData());
+        Fixture again(settings, true, Fixture::twoLists, {}, {{"data/misc.ini", misc}});
+        TMDIChild *window = again.window->channelWindow(1);
+        QVERIFY(window->subWindow()->isMinimized());
+        window->bringToFront();
+        QCOMPARE(window->subWindow()->geometry(), QRect(40, 50, 760, 300));
+    }
+
     void mainWindowStateIsRestored_data() {
         QTest::addColumn<QByteArray>("saved");
         QTest::addColumn<Qt::WindowState>("state");
