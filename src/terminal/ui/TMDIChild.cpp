@@ -4,6 +4,7 @@
 #include "terminal/ChannelColours.h"
 #include "terminal/LinkStatusReport.h"
 #include "terminal/QsoChannel.h"
+#include "terminal/TerminalTexts.h"
 #include "terminal/ui/ChannelMenus.h"
 #include "terminal/ui/ChannelWindowTexts.h"
 #include "widgets/TextPaneView.h"
@@ -153,13 +154,25 @@ void TMDIChild::buildStatusBar() {
     statusPanels_[2]->installEventFilter(this);
 }
 
-void TMDIChild::sizeLinkStatePanel() {
-    QLabel *panel = statusPanels_[1];
-    int widest = 0;
+// The designed widths were for the original font: a panel grows when its texts need more.
+void TMDIChild::sizeStatusPanels() {
+    namespace tt = terminaltexts;
+    QStringList linkStates;
     for (int state = 0; state < linkStateCount; ++state)
-        widest = std::max(widest, panel->fontMetrics().horizontalAdvance(linkStateName(state)));
-    const int padding = 2 * (panel->frameWidth() + panel->margin()) + panel->indent() + 8;
-    panel->setFixedWidth(std::max(statusPanelWidths[1], widest + padding));
+        linkStates << linkStateName(state);
+    const QStringList texts[QsoChannel::statusPanelCount] = {
+        {QString::fromLatin1(tt::statusPrefix) + QStringLiteral("0 0 0 0 0 0")},
+        linkStates,
+        {QString::fromLatin1(tt::scrollLockAtStart), QString::fromLatin1(tt::scrollLockOn),
+         QString::fromLatin1(tt::scrollLockOff)}};
+    for (int index = 0; index < QsoChannel::statusPanelCount; ++index) {
+        QLabel *panel = statusPanels_[index];
+        int widest = 0;
+        for (const QString &text : texts[index])
+            widest = std::max(widest, panel->fontMetrics().horizontalAdvance(text));
+        const int padding = 2 * (panel->frameWidth() + panel->margin()) + panel->indent() + 8;
+        panel->setFixedWidth(std::max(statusPanelWidths[index], widest + padding));
+    }
 }
 
 void TMDIChild::connectMenus() {
@@ -280,7 +293,7 @@ void TMDIChild::resizeEvent(QResizeEvent *event) {
 
 void TMDIChild::fontInUseChanged() {
     menus_->action(E::ToggleFont)->setChecked(isToggled());
-    sizeLinkStatePanel();
+    sizeStatusPanels();
     // Room for two and a half lines of text in the TX pane.
     const int lineHeight = kirjoitus_->fontMetrics().height();
     kirjoitus_->setMinimumHeight(2 * lineHeight + lineHeight / 2 + 1);
