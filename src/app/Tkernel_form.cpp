@@ -122,7 +122,6 @@ void Tkernel_form::startUp() {
             [this](bool connected) { showLinkOnButton(QStringLiteral("monitori"), connected); });
     if (start == Engine::Start::CreateChannels)
         createListsWindow();
-    applyToggleFontToWindows();
 
     if (start == Engine::Start::CreateChannels)
         postMessage(CM_CREATE_CHANNELS, engine_.settings().channelCount);
@@ -355,7 +354,14 @@ void Tkernel_form::handleMessage(WindowMessage message, int wParam) {
 void Tkernel_form::createChannels(int count) {
     const Settings &settings = engine_.settings();
     WindowToggles &toggles = engine_.windowToggles();
-    lists_->showMinimizedInArea();
+    // The child windows' sizes come from the client area: the main window takes its place first.
+    if (const auto placement = engine_.restorePosition(windowkeys::mainWindow)) {
+        setGeometry(placement->left, placement->top, placement->width, placement->height);
+        if (placement->state == WindowPlacement::State::Maximised)
+            showMaximized();
+        else if (placement->state == WindowPlacement::State::Minimised)
+            showMinimized();
+    }
     if (engine_.channelCountValid()) {
         engine_.createChannels(count);
         for (int channel = 1; channel <= count; ++channel)
@@ -372,16 +378,10 @@ void Tkernel_form::createChannels(int count) {
 
     monitor_->setScrollBack(settings.scrollBack);
     monitor_->setBaseFontFace(windowFontFace());
-    if (const auto placement = engine_.restorePosition(windowkeys::mainWindow)) {
-        setGeometry(placement->left, placement->top, placement->width, placement->height);
-        if (placement->state == WindowPlacement::State::Maximised)
-            showMaximized();
-        else if (placement->state == WindowPlacement::State::Minimised)
-            showMinimized();
-    }
     placeAndToggle(monitor_, windowkeys::monitor, toggles.monitor);
     lists_->setBaseFontFace(windowFontFace());
-    placeAndToggle(lists_, windowkeys::lists, toggles.lists);
+    if (!placeAndToggle(lists_, windowkeys::lists, toggles.lists))
+        lists_->showMinimizedInArea();
 
     if (!engine_.notConfigured())
         engine_.startHostMode();
@@ -397,11 +397,13 @@ void Tkernel_form::createChannelWindow(int channel) {
     });
     connect(window, &TMDIChild::editStateChanged, this, &Tkernel_form::setEditState);
     window->addTo(mdiArea_);
-    window->subWindow()->move(channel * channelWindowOffset, channel * channelWindowOffset);
     window->setBaseFontFace(windowFontFace());
-    window->showMinimizedInArea();
     channels_[channel] = window;
-    placeAndToggle(window, windowkeys::channel(channel), engine_.windowToggles().channel[channel]);
+    if (!placeAndToggle(window, windowkeys::channel(channel),
+                        engine_.windowToggles().channel[channel])) {
+        window->subWindow()->move(channel * channelWindowOffset, channel * channelWindowOffset);
+        window->showMinimizedInArea();
+    }
     for (const Language language : languages) {
         QAction *item = menuAction(language, channelCommand(channel));
         item->setVisible(true);
@@ -444,11 +446,18 @@ void Tkernel_form::openScriptChooser(int channel, const QString &missingScript) 
         chooser->editMissingScript(missingScript);
 }
 
-void Tkernel_form::placeAndToggle(MdiChildWindow *window, const QByteArray &positionKey,
+bool Tkernel_form::placeAndToggle(MdiChildWindow *window, const QByteArray &positionKey,
                                   bool toggled) {
-    if (const auto placement = engine_.restorePosition(positionKey))
-        window->applyPlacement(*placement);
+    // A window made after the toggle font was set gets it here, before its flag is applied.
+    giveToggleFont(window);
     window->setToggled(toggled);
+    if (const auto placement = engine_.restorePosition(positionKey)) {
+        window->applyPlacement(*placement);
+        return true;
+    }
+    // Sized in the font it now shows, a window of characters gets room for them.
+    window->openInArea(mdiArea_->viewport()->size());
+    return false;
 }
 
 void Tkernel_form::startSetup() {
@@ -486,12 +495,15 @@ void Tkernel_form::showOptionChecked(Option option, bool on) {
 }
 
 void Tkernel_form::applyToggleFontToWindows() {
-    const ToggleFontSetting &entry = engine_.toggleFont();
-    const QFont toggleFont = toggleFontOf(entry, font());
-    const QColor color =
-        entry.chosen ? colorOfBgr(entry.colorBgr) : palette().color(QPalette::Text);
     for (MdiChildWindow *window : childWindows())
-        window->setToggleFont(toggleFont, color);
+        giveToggleFont(window);
+}
+
+void Tkernel_form::giveToggleFont(MdiChildWindow *window) const {
+    const ToggleFontSetting &entry = engine_.toggleFont();
+    window->setToggleFont(toggleFontOf(entry, font()), entry.chosen
+                                                           ? colorOfBgr(entry.colorBgr)
+                                                           : palette().color(QPalette::Text));
 }
 
 QList<MdiChildWindow *> Tkernel_form::childWindows() const {

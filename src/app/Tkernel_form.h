@@ -76,7 +76,10 @@ private:
     // The lists window on the engine's message store.
     void createListsWindow();
     void startSetup();
-    void placeAndToggle(MdiChildWindow *window, const QByteArray &positionKey, bool toggled);
+    // Gives a window its toggle font and start flag, then its remembered placement or, when
+    // none is used, its opening size; says whether a placement was used.
+    bool placeAndToggle(MdiChildWindow *window, const QByteArray &positionKey, bool toggled);
+    void giveToggleFont(MdiChildWindow *window) const;
     void updateConnectionMenu(Language language);
     void showOptionChecked(Option option, bool on);
     void showCommandEnabled(Command command, bool enabled);

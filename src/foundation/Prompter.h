@@ -13,6 +13,9 @@ namespace krx {
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
+// What becomes of a chosen file that exists: replaced (the dialog asks first) or appended to
+// (nothing is lost, so nothing is asked).
+enum class ExistingFile { Replace, Append };
 
 // A question asked with Prompter::ask. Cancelling it, or destroying it, drops its answer:
 // a procedure that has ended never hears the answer to its question.
@@ -52,7 +55,7 @@ public:
     virtual std::optional<QString> openFileName(const QString &caption, const QString &directory,
                                                 const QString &filter) = 0;
     virtual std::optional<QString> saveFileName(const QString &caption, const QString &directory,
-                                                const QString &filter) = 0;
+                                                const QString &filter, ExistingFile existing) = 0;
 
     // A plain message with an OK button, as the program shows most of its notices.
     void show(const QString &text) {

@@ -160,7 +160,8 @@ void MonitorEngine::toggleLog() {
         return;
     }
     const std::optional<QString> path = context_.services.prompter.saveFileName(
-        QString(), context_.directory.resolve(QString::fromLatin1(logFolder)), QString());
+        QString(), context_.directory.resolve(QString::fromLatin1(logFolder)), QString(),
+        ExistingFile::Append);
     if (!path)
         return;
     if (!log_.open(*path)) {

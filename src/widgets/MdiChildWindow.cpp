@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 namespace krx {
 
@@ -16,6 +17,7 @@ QMdiSubWindow *MdiChildWindow::addTo(QMdiArea *area) {
     noIcon.fill(Qt::transparent);
     subWindow_->setWindowIcon(QIcon(noIcon));
     subWindow_->adjustSize();
+    subWindow_->installEventFilter(this);
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
         if (window && window == subWindow_)
             emit activated();
@@ -55,8 +57,9 @@ WindowPlacement MdiChildWindow::placement() const {
     placement.state = frame->isMinimized()   ? WindowPlacement::State::Minimised
                       : frame->isMaximized() ? WindowPlacement::State::Maximised
                                              : WindowPlacement::State::Normal;
-    const QRect normal =
-        frame->isMinimized() || frame->isMaximized() ? frame->normalGeometry() : frame->geometry();
+    const QRect normal = !frame->isMinimized() && !frame->isMaximized() ? frame->geometry()
+                         : subWindow_                                   ? frameNormalGeometry_
+                                                                        : frame->normalGeometry();
     const QRect rect = normal.isValid() ? normal : frame->geometry();
     placement.left = rect.left();
     placement.top = rect.top();
@@ -75,6 +78,20 @@ void MdiChildWindow::applyPlacement(const WindowPlacement &placement) {
         frame->showMaximized();
 }
 
+QSize MdiChildWindow::openingSize(const QSize &clientArea) const {
+    constexpr int smallScreenHeight = 600;
+    const QScreen *screen = this->screen();
+    const bool smallScreen = screen && screen->geometry().height() <= smallScreenHeight;
+    const OpeningSize::Share share =
+        smallScreen ? openingSize_.heightOnSmallScreen : openingSize_.height;
+    return {openingSize_.widthInCharacters * fontMetrics().horizontalAdvance(QLatin1Char('w')),
+            share.of(clientArea.height())};
+}
+
+void MdiChildWindow::openInArea(const QSize &clientArea) {
+    (subWindow_ ? static_cast<QWidget *>(subWindow_) : this)->resize(openingSize(clientArea));
+}
+
 void MdiChildWindow::showMinimizedInArea() {
     (subWindow_ ? static_cast<QWidget *>(subWindow_) : this)->showMinimized();
 }
@@ -89,6 +106,29 @@ void MdiChildWindow::bringToFront() {
     frame->raise();
     // Activation alone leaves the focus where it was: the user would type into nothing.
     setFocus(Qt::OtherFocusReason);
+}
+
+bool MdiChildWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == subWindow_) {
+        const auto normal = [](Qt::WindowStates states) {
+            return !(states & (Qt::WindowMinimized | Qt::WindowMaximized));
+        };
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (normal(subWindow_->windowState()))
+                frameNormalGeometry_ = subWindow_->geometry();
+            break;
+        case QEvent::WindowStateChange:
+            // Seen before the frame takes its new shape: the rectangle it leaves.
+            if (normal(static_cast<QWindowStateChangeEvent *>(event)->oldState()))
+                frameNormalGeometry_ = subWindow_->geometry();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MdiChildWindow::closeEvent(QCloseEvent *event) {

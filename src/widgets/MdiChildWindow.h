@@ -36,7 +36,22 @@ public:
 
     void setClosingAllowed(bool allowed) { closingAllowed_ = allowed; }
 
-    QSize sizeHint() const override { return preferredSize_; }
+    // The size the window opens with when no position is remembered: so many widths of "w" in
+    // the font in use wide, a share of the main window's client height high (another share on
+    // a screen at most 600 pixels high).
+    struct OpeningSize {
+        struct Share {
+            int numerator;
+            int denominator;
+            int of(int whole) const { return whole * numerator / denominator; }
+        };
+        int widthInCharacters;
+        Share height;
+        Share heightOnSmallScreen;
+    };
+    QSize openingSize(const QSize &clientArea) const;
+    // Sizes the window for the client area; called once its font is in place.
+    void openInArea(const QSize &clientArea);
 
     // Which of cut, copy and paste apply while this window is active.
     struct EditActions {
@@ -50,9 +65,9 @@ signals:
     void activated();
 
 protected:
-    // The size the window opens with in the MDI area.
-    void setPreferredSize(const QSize &size) { preferredSize_ = size; }
+    void setOpeningSize(const OpeningSize &size) { openingSize_ = size; }
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Called after the font in use has changed, for windows that style their panes themselves.
     virtual void fontInUseChanged() {}
 
@@ -60,7 +75,10 @@ private:
     void applyFont();
 
     QMdiSubWindow *subWindow_ = nullptr;
-    QSize preferredSize_{480, 320};
+    // Qt keeps no normal geometry for a window inside another: the frame's last normal one.
+    QRect frameNormalGeometry_;
+    // The terminal windows' size, channel and monitor alike.
+    OpeningSize openingSize_{86, {2, 3}, {4, 5}};
     QFont baseFont_;
     QFont toggleFont_;
     QColor toggleColor_;

@@ -84,8 +84,12 @@ std::optional<QString> QtPrompter::openFileName(const QString &caption, const QS
 }
 
 std::optional<QString> QtPrompter::saveFileName(const QString &caption, const QString &directory,
-                                                const QString &filter) {
-    return chosen(QFileDialog::getSaveFileName(parent_, caption, directory, filter));
+                                                const QString &filter, ExistingFile existing) {
+    const QFileDialog::Options options = existing == ExistingFile::Append
+                                             ? QFileDialog::DontConfirmOverwrite
+                                             : QFileDialog::Options();
+    return chosen(
+        QFileDialog::getSaveFileName(parent_, caption, directory, filter, nullptr, options));
 }
 
 } // namespace krx

@@ -18,7 +18,7 @@ public:
     std::optional<QString> openFileName(const QString &caption, const QString &directory,
                                         const QString &filter) override;
     std::optional<QString> saveFileName(const QString &caption, const QString &directory,
-                                        const QString &filter) override;
+                                        const QString &filter, ExistingFile existing) override;
 
 private:
     QWidget *parent_ = nullptr;

@@ -40,8 +40,8 @@ public:
                                         const QString &) override {
         return std::nullopt;
     }
-    std::optional<QString> saveFileName(const QString &, const QString &,
-                                        const QString &) override {
+    std::optional<QString> saveFileName(const QString &, const QString &, const QString &,
+                                        ExistingFile) override {
         return savePath;
     }
 

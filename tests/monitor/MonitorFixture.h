@@ -59,8 +59,9 @@ public:
         return std::nullopt;
     }
     std::optional<QString> saveFileName(const QString &caption, const QString &directory,
-                                        const QString &filter) override {
+                                        const QString &filter, ExistingFile existing) override {
         saveDialogs << QStringList{caption, directory, filter};
+        existingFiles << existing;
         if (answers.empty())
             return std::nullopt;
         const std::optional<QString> answer = answers.front();
@@ -69,7 +70,8 @@ public:
     }
 
     std::deque<std::optional<QString>> answers;
-    QList<QStringList> saveDialogs; // caption, folder, filter
+    QList<QStringList> saveDialogs;    // caption, folder, filter
+    QList<ExistingFile> existingFiles; // what each dialog said becomes of an existing file
     QStringList messages;
     std::vector<MessageIcon> icons;
 };

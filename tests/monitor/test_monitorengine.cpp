@@ -320,6 +320,8 @@ private slots:
         QCOMPARE(f.prompter.saveDialogs.size(), 1);
         QCOMPARE(f.prompter.saveDialogs[0],
                  (QStringList{QString(), QDir(f.home.path()).filePath("pub"), QString()}));
+        // The log appends: the dialog has no reason to offer to replace an existing file.
+        QCOMPARE(f.prompter.existingFiles, QList<ExistingFile>{ExistingFile::Append});
         QVERIFY(logging.isEmpty());
 
         const QString logPath = f.home.filePath("pub/monitor.log");

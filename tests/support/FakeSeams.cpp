@@ -40,7 +40,7 @@ std::optional<QString> ScriptedPrompter::openFileName(const QString &, const QSt
 }
 
 std::optional<QString> ScriptedPrompter::saveFileName(const QString &, const QString &,
-                                                      const QString &) {
+                                                      const QString &, ExistingFile) {
     return takeFront(files_, std::optional<QString>());
 }
 

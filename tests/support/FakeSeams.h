@@ -27,7 +27,7 @@ public:
     std::optional<QString> openFileName(const QString &caption, const QString &directory,
                                         const QString &filter) override;
     std::optional<QString> saveFileName(const QString &caption, const QString &directory,
-                                        const QString &filter) override;
+                                        const QString &filter, ExistingFile existing) override;
 
     void answerNext(MessageAnswer answer) { answers_.push_back(answer); }
     void inputNext(std::optional<QString> text) { inputs_.push_back(std::move(text)); }

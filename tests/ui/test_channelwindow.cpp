@@ -5,6 +5,7 @@
 #include "widgets/TypingPane.h"
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -309,6 +310,33 @@ private slots:
         f.window->setToggled(true); // another font: the panel follows it
         QVERIFY(panel->contentsRect().width() >=
                 panel->fontMetrics().horizontalAdvance(panel->text()));
+    }
+
+    // The designed widths were for the original font: a panel grows when its texts need it.
+    void statusAndScrollLockPanelsShowTheirTextsWhole() {
+        Fixture f;
+        QLabel *status = f.window->statusPanel(0);
+        QLabel *scrollLock = f.window->statusPanel(2);
+        const auto whole = [](QLabel *panel) {
+            return panel->contentsRect().width() >=
+                   panel->fontMetrics().horizontalAdvance(panel->text());
+        };
+        f.window->setBaseFontFace(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        QFont large(QStringLiteral("DejaVu Sans Mono"));
+        large.setPixelSize(20);
+        f.window->setToggleFont(large, Qt::black);
+        f.engine->ShowLinkStatus("0 0 0 0 0 4");
+        QCOMPARE(scrollLock->text(), QString("Scroll lock off")); // the text at start
+        for (const bool toggled : {false, true}) {
+            f.window->setToggled(toggled);
+            QVERIFY2(whole(status), qPrintable(status->text()));
+            QVERIFY2(whole(scrollLock), qPrintable(scrollLock->text()));
+            f.engine->toggleScrollLock();
+            QCOMPARE(scrollLock->text(), QString("Scroll Lock On"));
+            QVERIFY2(whole(scrollLock), qPrintable(scrollLock->text()));
+            f.engine->toggleScrollLock();
+            QVERIFY2(whole(scrollLock), qPrintable(scrollLock->text()));
+        }
     }
 
     void meterBoxFollowsTheMeter() {

@@ -17,9 +17,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -305,6 +307,82 @@ private slots:
         QVERIFY(!second->isMinimized());
         QCOMPARE(second->geometry(), QRect(40, 45, 300, 200));
         QVERIFY(f.window->channelWindow(1)->subWindow()->isMinimized()); // nothing saved for it
+    }
+
+    // The windows exist only after the posted CM_CREATE_CHANNELS: the font must reach them then.
+    void channelWindowsStartInTheToggleFontWhenTheirFlagIsSet() {
+        Fixture f(Fixture::settings(0, 2), true, Fixture::twoLists, {},
+                  {{"data/misc.ini", "[krx asetus]\r\nFont name=DejaVu Sans Mono\r\n"
+                                     "Font high=-23\r\nFont color=255\r\n"
+                                     "[font toggle]\r\ntoggle on 2=1\r\n"}});
+        TMDIChild *plain = f.window->channelWindow(1);
+        TMDIChild *toggled = f.window->channelWindow(2);
+        QVERIFY(!plain->isToggled());
+        QVERIFY(toggled->isToggled());
+        QCOMPARE(toggled->font().pixelSize(), 23);
+        QCOMPARE(toggled->font().family(), QString("DejaVu Sans Mono"));
+        QCOMPARE(toggled->txPane()->font().pixelSize(), 23);
+        QCOMPARE(toggled->palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(plain->font().pixelSize(), 13);
+        plain->toggleFont(); // the other window has the toggle font at hand too
+        QCOMPARE(plain->font().pixelSize(), 23);
+    }
+
+    // With no remembered position a window's height is a share of the main window's client
+    // area (the remembered main window's, not the screen's) and its width counts characters
+    // of the font it shows: here the large toggle font, wider than any window needs.
+    void windowsOpenSizedFromTheClientAreaInTheirOwnFont() {
+        Fixture f(Fixture::settings(0, 2) + "[Ikkunoiden paikkat]\r\nmuista paikat=1\r\n"
+                                            "Pohja-ikkuna=1 10 10 1000 560\r\n",
+                  true, Fixture::twoLists, {},
+                  {{"data/misc.ini", "[krx asetus]\r\nFont name=DejaVu Sans Mono\r\n"
+                                     "Font high=-23\r\n[font toggle]\r\ntoggle on 2=1\r\n"
+                                     "toggle on m=1\r\ntoggle on l=1\r\n"}});
+        QCOMPARE(f.window->size(), QSize(1000, 560));
+        const int clientHeight =
+            qobject_cast<QMdiArea *>(f.window->centralWidget())->viewport()->height();
+        const bool smallScreen = f.window->screen()->geometry().height() <= 600;
+        const int terminalHeight = smallScreen ? clientHeight * 4 / 5 : clientHeight * 2 / 3;
+        const struct {
+            MdiChildWindow *window;
+            int characters;
+            int height;
+        } expected[] = {
+            {f.window->channelWindow(2), 86, terminalHeight},
+            {f.window->monitorWindow(), 86, terminalHeight},
+            {f.window->listsWindow(), 96, clientHeight * 4 / 5},
+        };
+        for (const auto &[window, characters, height] : expected) {
+            QCOMPARE(window->font().pixelSize(), 23);
+            window->bringToFront(); // the channel and lists windows wait minimised
+            QCOMPARE(window->subWindow()->size(),
+                     QSize(characters * window->fontMetrics().horizontalAdvance(QLatin1Char('w')),
+                           height));
+        }
+        TMDIChild *plain = f.window->channelWindow(1);
+        plain->bringToFront();
+        QCOMPARE(plain->subWindow()->height(), terminalHeight);
+        QVERIFY(plain->subWindow()->width() < f.window->channelWindow(2)->subWindow()->width());
+    }
+
+    // A minimised window is remembered with the size it comes back to, not its icon's.
+    void aMinimisedWindowIsRememberedWithItsNormalSize() {
+        const QByteArray settings = Fixture::settings(0, 1) +
+                                    "[Ikkunoiden paikkat]\r\nmuista paikat=1\r\n"
+                                    "QSO-ikkuna1=1 40 50 760 300\r\n";
+        QByteArray misc;
+        {
+            Fixture f(settings);
+            f.window->channelWindow(1)->showMinimizedInArea();
+            QVERIFY(f.window->close());
+            misc = f.home.read("data/misc.ini");
+        }
+        QVERIFY2(misc.contains("QSO-ikkuna1=0 40 50 760 300\r\n"), misc.constData());
+        Fixture again(settings, true, Fixture::twoLists, {}, {{"data/misc.ini", misc}});
+        TMDIChild *window = again.window->channelWindow(1);
+        QVERIFY(window->subWindow()->isMinimized());
+        window->bringToFront();
+        QCOMPARE(window->subWindow()->geometry(), QRect(40, 50, 760, 300));
     }
 
     void mainWindowStateIsRestored_data() {

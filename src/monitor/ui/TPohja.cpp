@@ -8,11 +8,9 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -26,7 +24,6 @@ namespace mt = monitortexts;
 
 constexpr Language languages[] = {Language::Finnish, Language::English};
 constexpr int panelWidths[] = {200, 100, 50};
-constexpr int widthInCharacters = 86;
 
 QString scrollLockText(bool on) {
     return QString::fromLatin1(on ? mt::scrollLockOn : mt::scrollLockOff);
@@ -44,12 +41,6 @@ TPohja::TPohja(MonitorEngine &engine, QWidget *parent) : MdiChildWindow(parent),
     connect(&engine_.pane(), &TextPaneModel::scrollLockChanged, this, &TPohja::showScrollLock);
     connect(&engine_, &MonitorEngine::loggingChanged, this, &TPohja::showLogging);
     connect(&engine_, &MonitorEngine::statusTextChanged, this, &TPohja::showStatus);
-
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int screenHeight = screen ? screen->availableGeometry().height() : 600;
-    const int height = int(screenHeight * (screenHeight <= 600 ? 0.8 : 2.0 / 3.0));
-    setPreferredSize(
-        QSize(widthInCharacters * fontMetrics().horizontalAdvance(QLatin1Char('w')), height));
     sizeCommandPane();
     mon_kirj_->setMaximumBlockCount(engine_.pane().scrollLimit());
 }

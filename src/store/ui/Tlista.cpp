@@ -21,7 +21,6 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -45,11 +44,7 @@ Tlista::Tlista(MessageStore &store, Prompter &prompter, const Setup &setup, QWid
     buildViews(setup);
     connectStore();
     connectViews();
-    // Four fifths of the main window's client area, itself about four fifths of the screen.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int screenHeight = screen ? screen->availableGeometry().height() : 768;
-    setPreferredSize(QSize(widthInCharacters * fontMetrics().horizontalAdvance(QLatin1Char('w')),
-                           screenHeight * 4 / 5 * 4 / 5));
+    setOpeningSize({widthInCharacters, {4, 5}, {4, 5}});
 }
 
 void Tlista::buildViews(const Setup &setup) {

@@ -4,20 +4,19 @@
 #include "terminal/ChannelColours.h"
 #include "terminal/LinkStatusReport.h"
 #include "terminal/QsoChannel.h"
+#include "terminal/TerminalTexts.h"
 #include "terminal/ui/ChannelMenus.h"
 #include "terminal/ui/ChannelWindowTexts.h"
 #include "widgets/TextPaneView.h"
 #include "widgets/TypingPane.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -30,8 +29,6 @@ namespace {
 namespace t = channelwindowtexts;
 using E = ChannelMenuEntry;
 
-constexpr int smallScreenHeight = 600;
-constexpr int widthInCharacters = 86;
 constexpr int meterWidth = 320;
 constexpr int meterHeight = 96;
 constexpr int scriptListLeft = 450;
@@ -56,13 +53,6 @@ TMDIChild::TMDIChild(QsoChannel &engine, Language language, QWidget *parent)
     layout->setMenuBar(menus_->menuBar());
     layout->addWidget(splitter_, 1);
     layout->addWidget(statusBar_);
-
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int screenHeight = screen ? screen->availableGeometry().height() : 768;
-    const int height =
-        screenHeight <= smallScreenHeight ? screenHeight * 4 / 5 : screenHeight * 2 / 3;
-    setPreferredSize(
-        QSize(widthInCharacters * fontMetrics().horizontalAdvance(QLatin1Char('w')), height));
 
     connectMenus();
     connectEngine();
@@ -164,13 +154,25 @@ void TMDIChild::buildStatusBar() {
     statusPanels_[2]->installEventFilter(this);
 }
 
-void TMDIChild::sizeLinkStatePanel() {
-    QLabel *panel = statusPanels_[1];
-    int widest = 0;
+// The designed widths were for the original font: a panel grows when its texts need more.
+void TMDIChild::sizeStatusPanels() {
+    namespace tt = terminaltexts;
+    QStringList linkStates;
     for (int state = 0; state < linkStateCount; ++state)
-        widest = std::max(widest, panel->fontMetrics().horizontalAdvance(linkStateName(state)));
-    const int padding = 2 * (panel->frameWidth() + panel->margin()) + panel->indent() + 8;
-    panel->setFixedWidth(std::max(statusPanelWidths[1], widest + padding));
+        linkStates << linkStateName(state);
+    const QStringList texts[QsoChannel::statusPanelCount] = {
+        {QString::fromLatin1(tt::statusPrefix) + QStringLiteral("0 0 0 0 0 0")},
+        linkStates,
+        {QString::fromLatin1(tt::scrollLockAtStart), QString::fromLatin1(tt::scrollLockOn),
+         QString::fromLatin1(tt::scrollLockOff)}};
+    for (int index = 0; index < QsoChannel::statusPanelCount; ++index) {
+        QLabel *panel = statusPanels_[index];
+        int widest = 0;
+        for (const QString &text : texts[index])
+            widest = std::max(widest, panel->fontMetrics().horizontalAdvance(text));
+        const int padding = 2 * (panel->frameWidth() + panel->margin()) + panel->indent() + 8;
+        panel->setFixedWidth(std::max(statusPanelWidths[index], widest + padding));
+    }
 }
 
 void TMDIChild::connectMenus() {
@@ -291,7 +293,7 @@ void TMDIChild::resizeEvent(QResizeEvent *event) {
 
 void TMDIChild::fontInUseChanged() {
     menus_->action(E::ToggleFont)->setChecked(isToggled());
-    sizeLinkStatePanel();
+    sizeStatusPanels();
     // Room for two and a half lines of text in the TX pane.
     const int lineHeight = kirjoitus_->fontMetrics().height();
     kirjoitus_->setMinimumHeight(2 * lineHeight + lineHeight / 2 + 1);

@@ -56,7 +56,7 @@ protected:
     void fontInUseChanged() override;
 
 private:
-    void sizeLinkStatePanel();
+    void sizeStatusPanels();
     void buildPanes(Language language);
     void buildMeter(Language language);
     void buildStatusBar();
