@@ -1,6 +1,7 @@
 // Host-mode figures: request/response cycles per second and CPU time per cycle, in-process
-// and over loopback TCP, and the program's CPU use while idle-polling 10 channels against the
-// simulator, paced as the socket transport paces it.
+// and over loopback TCP; the program's CPU use while idle-polling 10 channels against the
+// simulator over the socket and the serial transport, and how soon a frame queued meanwhile
+// reaches the transport and is answered.
 
 #include "FakeSeams.h"
 #include "TempProgramDir.h"
@@ -111,7 +112,56 @@ Figures overTcp(quint16 port, long cycles) {
     });
 }
 
-// The whole program engine, polling 10 idle channels through the transport the factory makes.
+// The transport the program uses, timing the probe frame on its way: when it is handed to the
+// transport and when the next bytes come back.
+class TimedTransport final : public Transport {
+public:
+    explicit TimedTransport(std::unique_ptr<Transport> inner) : inner_(std::move(inner)) {
+        connect(inner_.get(), &Transport::tulleet_merkit, this, [this] {
+            if (probeSent_ >= 0 && answered_ < 0)
+                answered_ = clock_.nsecsElapsed();
+            emit tulleet_merkit();
+        });
+        connect(inner_.get(), &Transport::failed, this, &Transport::failed);
+        clock_.start();
+    }
+    void SetActive(bool active) override { inner_->SetActive(active); }
+    bool isActive() const override { return inner_->isActive(); }
+    void SendFrame(const QByteArray &frame) override {
+        if (frame == probe && queued_ >= 0 && probeSent_ < 0)
+            probeSent_ = clock_.nsecsElapsed();
+        inner_->SendFrame(frame);
+    }
+    QByteArray TakeResponse() override { return inner_->TakeResponse(); }
+    void hostModeConfirmed() override { inner_->hostModeConfirmed(); }
+    void pauseTicks() override { inner_->pauseTicks(); }
+
+    void probeQueued() {
+        queued_ = clock_.nsecsElapsed();
+        probeSent_ = answered_ = -1;
+    }
+    // Milliseconds from queued to handed on, and to the answer; negative while not yet.
+    double toTransportMs() const { return probeSent_ < 0 ? -1 : (probeSent_ - queued_) / 1e6; }
+    double toAnswerMs() const { return answered_ < 0 ? -1 : (answered_ - queued_) / 1e6; }
+
+    const QByteArray probe = Twa8ded::CommandFrame(1, "L");
+
+private:
+    std::unique_ptr<Transport> inner_;
+    QElapsedTimer clock_;
+    qint64 queued_ = -1;
+    qint64 probeSent_ = -1;
+    qint64 answered_ = -1;
+};
+
+void runFor(int milliseconds) {
+    QTimer::singleShot(milliseconds, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+// The whole program engine, polling 10 idle channels through the transport the factory makes:
+// its CPU use, then the time a queued frame takes to the transport and to its answer, queued at
+// moments unrelated to the polling.
 void idlePolling(const char *what, const Engine::TransportFactory &factory, int seconds) {
     test::TempProgramDir home;
     home.write("KRX.INI", "[portti asetus]\r\nEMU=6\r\n[krx asetus]\r\noma kutsu=QQ1ZZZ\r\n"
@@ -119,7 +169,12 @@ void idlePolling(const char *what, const Engine::TransportFactory &factory, int 
                           "[laatikko]\r\noma BBS=QQ2BBS\r\n[TNC INIT]\r\nx0=MUISC\r\n");
     Engine engine(ProgramDirectory(home.path()), QStringLiteral("krx"),
                   Services{systemClock, prompter, sound, shell});
-    engine.setTransportFactory(factory);
+    TimedTransport *timed = nullptr;
+    engine.setTransportFactory([&factory, &timed](const Settings &settings) {
+        auto made = std::make_unique<TimedTransport>(factory(settings));
+        timed = made.get();
+        return made;
+    });
     engine.start();
     engine.startHostMode();
     HostModeControl &hostMode = engine.hostMode();
@@ -132,18 +187,36 @@ void idlePolling(const char *what, const Engine::TransportFactory &factory, int 
         std::printf("%s: the simulator did not answer\n", what);
         return;
     }
+    runFor(2000); // the pace settles
     long responses = 0;
     QObject::connect(hostMode.transport(), &Transport::tulleet_merkit,
                      [&responses] { ++responses; });
     QElapsedTimer wall;
     wall.start();
     const double cpuBefore = cpuSeconds();
-    QTimer::singleShot(seconds * 1000, QCoreApplication::instance(), &QCoreApplication::quit);
-    QCoreApplication::exec();
+    runFor(seconds * 1000);
     const double cpu = cpuSeconds() - cpuBefore;
     const double elapsed = wall.nsecsElapsed() / 1e9;
     std::printf("%-34s %9.1f responses/s  CPU %.3f %% of one core (%.3f s CPU in %.1f s)\n", what,
                 double(responses) / elapsed, 100.0 * cpu / elapsed, cpu, elapsed);
+
+    constexpr int probes = 20;
+    double sumTransport = 0, maxTransport = 0, sumAnswer = 0, maxAnswer = 0;
+    for (int probe = 0; probe < probes; ++probe) {
+        runFor(173 + 37 * (probe % 7)); // idle again, at a moment out of step with the polls
+        timed->probeQueued();
+        hostMode.SendCommand(1, "L");
+        for (int turn = 0; turn < 200 && timed->toAnswerMs() < 0; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
+        sumTransport += timed->toTransportMs();
+        maxTransport = std::max(maxTransport, timed->toTransportMs());
+        sumAnswer += timed->toAnswerMs();
+        maxAnswer = std::max(maxAnswer, timed->toAnswerMs());
+    }
+    std::printf("%-34s queued -> transport %.1f ms mean, %.1f max; -> answer %.1f ms mean, "
+                "%.1f max (%d frames)\n",
+                "", sumTransport / probes, maxTransport, sumAnswer / probes, maxAnswer, probes);
 }
 
 } // namespace

@@ -236,6 +236,7 @@ void Engine::startAutomaticTimers() {
 }
 
 void Engine::noteActivity() {
+    hostMode_->wake();
     if (settings_.idle.inUse()) {
         idleTimer_->start();
         headerFetchTimer_->stop();

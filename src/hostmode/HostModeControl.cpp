@@ -31,6 +31,7 @@ HostModeControl::HostModeControl(RunContext context, const RunState &run)
       initAnswerTimer_(context.services.clock.createTimer()),
       quietTimer_(context.services.clock.createTimer()),
       reopenTimer_(context.services.clock.createTimer()),
+      pauseTimer_(context.services.clock.createTimer()),
       entry_(context.services.clock, [this](const QByteArray &bytes) { send(bytes); }) {
     connect(&entry_, &HostModeEntry::confirmed, this, &HostModeControl::hostModeConfirmed);
     connect(&entry_, &HostModeEntry::stageChanged, this, &HostModeControl::showEntryStage);
@@ -50,6 +51,10 @@ HostModeControl::HostModeControl(RunContext context, const RunState &run)
         settling_ = false;
         link_.DiscardPartialResponse();
         sendPoll(0);
+    });
+    pauseTimer_->onTimeout([this] {
+        pauseTimer_->stop();
+        sendNextFrame(pausedCode_);
     });
     reopenTimer_->setInterval(reopenMs);
     reopenTimer_->onTimeout([this] {
@@ -102,6 +107,7 @@ void HostModeControl::stopTraffic() {
     repollTimer_->stop();
     initAnswerTimer_->stop();
     quietTimer_->stop();
+    pauseTimer_->stop();
     queue_.clear();
     outstanding_.clear();
     settling_ = false;
@@ -235,13 +241,34 @@ void HostModeControl::handleResponse(const QByteArray &bytes) {
         }
         response.kind = request->kind;
         accept(response);
+        pacer_.noteAnswer(response);
         lastCode = response.code;
         if (!link_.hasUnreadBytes())
             break;
     }
     // The late answer of a lost request: the re-poll's own answer goes on with the cycle.
     if (outstanding_.isEmpty())
-        sendNextFrame(lastCode);
+        continuePolling(lastCode);
+}
+
+// While nothing is in flight nothing can arrive: the transport may rest during the pause.
+void HostModeControl::continuePolling(int code) {
+    const int pause = pacer_.takePause();
+    if (pause == 0 || !queue_.empty() || code == 5) {
+        sendNextFrame(code);
+        return;
+    }
+    pausedCode_ = code;
+    pauseTimer_->start(pause);
+    transport_->pauseTicks();
+}
+
+void HostModeControl::wake() {
+    pacer_.noteActivity();
+    if (!pauseTimer_->isActive())
+        return;
+    pauseTimer_->stop();
+    sendNextFrame(pausedCode_);
 }
 
 void HostModeControl::accept(const HostResponse &response) {
@@ -369,8 +396,10 @@ void HostModeControl::resumeLine() {
 }
 
 void HostModeControl::queue(const QByteArray &frame, ReplyKind kind) {
-    if (!frame.isEmpty())
-        queue_.push_back({frame, kind});
+    if (frame.isEmpty())
+        return;
+    queue_.push_back({frame, kind});
+    wake();
 }
 
 void HostModeControl::SendText(int channel, const QByteArray &text) {

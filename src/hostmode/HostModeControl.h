@@ -5,6 +5,7 @@
 #include "hostmode/ChannelStates.h"
 #include "hostmode/HostModeEntry.h"
 #include "hostmode/OutstandingRequests.h"
+#include "hostmode/PollPacer.h"
 #include "hostmode/ResponseEndpoints.h"
 #include "hostmode/RunState.h"
 #include "hostmode/SendOperations.h"
@@ -54,11 +55,15 @@ public:
     void SendCommand(int channel, const QByteArray &command,
                      ReplyKind kind = ReplyKind::Command) override;
     int transmitRoom(int channel) const override;
+    // A key press of the user: an idle line is polled at the fast pace again.
+    void wake();
 
     ChannelStates &channels() { return channels_; }
     Twa8ded &link() { return link_; }
     const Twa8ded &link() const { return link_; }
     Timer &lineWatchdog() { return *lineWatchdog_; }
+    // Runs while an idle line waits before its next poll cycle.
+    Timer &pollPause() { return *pauseTimer_; }
     bool isInitialising() const { return link_.isInitialising(); }
     bool isLineLost() const { return lineLost_; }
     // The transport failed and is being opened again.
@@ -101,6 +106,7 @@ private:
     void settleAfterGarbage();
     void leaveHostMode();
     void route(const HostResponse &response);
+    void continuePolling(int code);
     void sendNextFrame(int code);
     void sendPoll(int code);
     bool sendRequest(const QByteArray &frame, ReplyKind kind);
@@ -123,6 +129,8 @@ private:
     int initIndex_ = 0;
     std::deque<QueuedFrame> queue_;
     OutstandingRequests outstanding_;
+    PollPacer pacer_;
+    int pausedCode_ = 0;
     bool settling_ = false;
     bool lineLost_ = false;
     bool lineDown_ = false;
@@ -133,6 +141,7 @@ private:
     std::unique_ptr<Timer> initAnswerTimer_;
     std::unique_ptr<Timer> quietTimer_;
     std::unique_ptr<Timer> reopenTimer_;
+    std::unique_ptr<Timer> pauseTimer_;
     HostModeEntry entry_;
 };
 

@@ -30,6 +30,9 @@ public:
     virtual QByteArray TakeResponse() = 0;
     // The TNC has confirmed host mode (a serial line then stops its XON/XOFF flow control).
     virtual void hostModeConfirmed() {}
+    // No request is in flight, so nothing can arrive: the poll tick may rest until the next
+    // frame is given.
+    virtual void pauseTicks() {}
 
 signals:
     // Bytes have arrived and can be taken with TakeResponse.

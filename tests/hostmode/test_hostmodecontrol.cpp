@@ -63,12 +63,16 @@ public:
             tnc->deliver(okAnswer(0));
     }
 
-    // Answers polls with "nothing" until a frame matching `wanted` is sent (bounded).
+    // Answers polls with "nothing" until a frame matching `wanted` is sent (bounded); an idle
+    // line's pause before its next cycle passes meanwhile.
     bool answerUntilSent(const QByteArray &wanted, int limit = 100) {
         for (int i = 0; i < limit; ++i) {
-            if (lastSent() == wanted)
+            if (lastSent() == wanted && !hostMode().pollPause().isActive())
                 return true;
-            tnc->deliver(answerTo(lastSent()));
+            if (hostMode().pollPause().isActive())
+                clock.advance(hostMode().pollPause().interval());
+            else
+                tnc->deliver(answerTo(lastSent()));
         }
         return false;
     }
@@ -533,6 +537,105 @@ private slots:
         const size_t boxes = f.prompter.shown.size();
         QCOMPARE(f.engine->decideClose(), Engine::CloseDecision::CloseNow);
         QCOMPARE(f.prompter.shown.size(), boxes);
+    }
+
+    // Whole cycles that bring nothing stretch the pause before the next cycle step by step to
+    // the ceiling; the transport may rest meanwhile. Data makes the next cycle fast again.
+    void idleCyclesStretchThePauseToACeiling() {
+        Fixture f;
+        f.initialise();
+        const QByteArray bufferQuery = commandFrame(0, "@B");
+        QList<int> pauses;
+        for (int cycle = 0; cycle < 6; ++cycle) {
+            QVERIFY(f.answerUntilSent(bufferQuery));
+            f.tnc->deliver(Fixture::answerTo(bufferQuery));
+            pauses << (f.hostMode().pollPause().isActive() ? f.hostMode().pollPause().interval()
+                                                           : 0);
+            QCOMPARE(f.lastSent(), bufferQuery); // nothing goes out during the pause
+        }
+        QCOMPARE(pauses, (QList<int>{25, 50, 100, 200, 200, 200}));
+        QCOMPARE(f.tnc->ticksPaused, 6);
+
+        f.clock.advance(200);
+        QCOMPARE(f.lastSent(), poll(0, 'G'));
+        f.tnc->deliver(dataAnswer(0, 6, "monitored")); // something on the line
+        QVERIFY(f.answerUntilSent(bufferQuery));
+        f.tnc->deliver(Fixture::answerTo(bufferQuery));
+        QVERIFY(!f.hostMode().pollPause().isActive());
+        QCOMPARE(f.lastSent(), poll(0, 'G'));
+    }
+
+    // What counts as something on the line: a cycle with any of it is followed by no pause.
+    void answersThatKeepTheFastPace_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("pauses");
+        const int data = int(ReplyKind::DataPoll);
+        const int status = int(ReplyKind::StatusPoll);
+        QTest::newRow("G: nothing") << data << 0 << QByteArray() << true;
+        QTest::newRow("G: link text")
+            << data << 3 << QByteArray("(1) CONNECTED to QQ7ECH") << false;
+        QTest::newRow("G: monitor header") << data << 4 << QByteArray("fm QQ2BBS to FBB") << false;
+        QTest::newRow("G: data") << data << 7 << QByteArray("hello") << false;
+        QTest::newRow("L: nothing on 0") << status << 1 << QByteArray("0 0\r") << true;
+        QTest::newRow("L: frames monitored") << status << 1 << QByteArray("0 3\r") << false;
+        QTest::newRow("L: idle link") << status << 1 << QByteArray("0 0 0 0 0 4\r") << true;
+        QTest::newRow("L: a link text") << status << 1 << QByteArray("1 0 0 0 0 4\r") << false;
+        QTest::newRow("L: frames waiting") << status << 1 << QByteArray("0 2 0 0 0 4\r") << false;
+        QTest::newRow("L: not a status") << status << 1 << QByteArray("?\r") << false;
+        QTest::newRow("answer to a sent frame")
+            << int(ReplyKind::Command) << 0 << QByteArray() << false;
+    }
+    void answersThatKeepTheFastPace() {
+        QFETCH(int, kind);
+        QFETCH(int, code);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, pauses);
+        PollPacer pacer;
+        HostResponse answer;
+        answer.kind = ReplyKind(kind);
+        answer.code = code;
+        answer.text = text;
+        pacer.noteAnswer(answer);
+        HostResponse bufferAnswer;
+        bufferAnswer.kind = ReplyKind::BufferQuery;
+        bufferAnswer.code = 1;
+        QCOMPARE(pacer.takePause(), 0); // not the end of a cycle
+        pacer.noteAnswer(bufferAnswer);
+        QCOMPARE(pacer.takePause(), pauses ? PollPacer::firstPauseMs : 0);
+        QCOMPARE(pacer.takePause(), 0); // taken once
+    }
+
+    // During a pause a queued frame goes out at once, and so does the next poll after a key
+    // press; both end the slow pace.
+    void queuedFrameOrKeyPressEndsThePause_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("a typed line") << true;
+        QTest::newRow("a key press") << false;
+    }
+    void queuedFrameOrKeyPressEndsThePause() {
+        QFETCH(bool, typed);
+        Fixture f;
+        f.initialise();
+        const QByteArray bufferQuery = commandFrame(0, "@B");
+        for (int cycle = 0; cycle < 4; ++cycle) {
+            QVERIFY(f.answerUntilSent(bufferQuery));
+            f.tnc->deliver(Fixture::answerTo(bufferQuery));
+        }
+        QVERIFY(f.hostMode().pollPause().isActive());
+        if (typed)
+            f.hostMode().SendText(2, "hello\r");
+        else
+            f.engine->noteActivity();
+        QVERIFY(!f.hostMode().pollPause().isActive());
+        if (typed)
+            QCOMPARE(f.lastSent(), informationFrame(2, "hello\r"));
+        else
+            QVERIFY(f.lastSent() == poll(0, 'G') || f.lastSent() == poll(0, 'L'));
+        QVERIFY(f.answerUntilSent(bufferQuery));
+        f.tnc->deliver(Fixture::answerTo(bufferQuery));
+        QVERIFY(!f.hostMode().pollPause().isActive()); // the cycle had something
     }
 
     void silentLineIsReportedAndRecovers() {

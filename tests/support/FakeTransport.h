@@ -23,6 +23,7 @@ public:
     void SendFrame(const QByteArray &frame) override { sent << frame; }
     QByteArray TakeResponse() override { return std::exchange(pending_, {}); }
     void hostModeConfirmed() override { hostModeConfirmedCalls++; }
+    void pauseTicks() override { ticksPaused++; }
 
     // The line goes away, as an unplugged device or a closed emulator.
     void breakLine() {
@@ -38,6 +39,7 @@ public:
     QByteArrayList sent;
     int hostModeConfirmedCalls = 0;
     int openings = 0;
+    int ticksPaused = 0;
     bool opensFail = false;
 
 private:

@@ -128,6 +128,7 @@ private slots:
     void bufferSizeChangeWhileOpenWarns();
     void receivedBytesAreHandedOnAtTheTick();
     void rxNotifyCapsOneRead();
+    void restingTicksResumeWithTheNextFrame();
     void frameIsWrittenAtTheTick();
     void secondFrameBeforeTheTickReplacesTheFirst();
     void frameGivenWhileClosedIsDropped_data();
@@ -279,6 +280,20 @@ void TestCommPort::receivedBytesAreHandedOnAtTheTick() {
 
     open.clock.advance(tickMs);
     QCOMPARE(arrived.count(), 1); // nothing new, no event
+}
+
+// With no request in flight the ticks rest; the next frame wakes them.
+void TestCommPort::restingTicksResumeWithTheNextFrame() {
+    OpenPort open;
+    QSignalSpy arrived(&open.port, &Tcomm_port::tulleet_merkit);
+    open.port.pauseTicks();
+    QVERIFY(open.tncSends("late"));
+    open.clock.advance(10 * tickMs);
+    QCOMPARE(arrived.count(), 0);
+    open.port.SendFrame("poll");
+    open.clock.advance(tickMs);
+    QCOMPARE(arrived.count(), 1);
+    QCOMPARE(open.port.TakeResponse(), QByteArray("late"));
 }
 
 void TestCommPort::rxNotifyCapsOneRead() {

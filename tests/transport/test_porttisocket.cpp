@@ -86,6 +86,7 @@ private slots:
     void framesGivenBeforeTheConnectionAreSentOnceConnected();
     void bytesAreHandedOnOnlyAtThePoll();
     void twoPollsWithoutTakingDeliverBothReads();
+    void restingPollResumesWithTheNextFrame();
     void refusedConnectionIsReported_data();
     void refusedConnectionIsReported();
     void closeByTheEmulatorIsReported_data();
@@ -122,6 +123,23 @@ void TestPorttiSocket::framesGivenBeforeTheConnectionAreSentOnceConnected() {
     QCOMPARE(readFrom(peer, enterHostMode.size() + command.size()), enterHostMode + command);
     QVERIFY(link.transport.isActive());
     QVERIFY(link.failures.isEmpty());
+}
+
+// With no request in flight the poll rests; the next frame wakes it.
+void TestPorttiSocket::restingPollResumesWithTheNextFrame() {
+    Link link;
+    QTcpSocket *peer = link.connect();
+    QVERIFY(peer);
+    QSignalSpy arrived(&link.transport, &tporttisocket::tulleet_merkit);
+    link.transport.pauseTicks();
+    QVERIFY(link.emulatorSends(peer, "late"));
+    link.clock.advance(10 * cycleMs);
+    QCOMPARE(arrived.count(), 0);
+    link.transport.SendFrame("poll");
+    QCOMPARE(readFrom(peer, 4), QByteArray("poll"));
+    link.clock.advance(pollMs);
+    QCOMPARE(arrived.count(), 1);
+    QCOMPARE(link.transport.TakeResponse(), QByteArray("late"));
 }
 
 void TestPorttiSocket::bytesAreHandedOnOnlyAtThePoll() {

@@ -167,6 +167,13 @@ void Tcomm_port::SendFrame(const QByteArray &frame) {
         return;
     frame_ = frame;
     framePending_ = true;
+    if (!tick_->isActive())
+        tick_->start(tickInterval());
+}
+
+void Tcomm_port::pauseTicks() {
+    if (!framePending_)
+        tick_->stop();
 }
 
 QByteArray Tcomm_port::TakeResponse() {

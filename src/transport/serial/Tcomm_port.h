@@ -56,7 +56,9 @@ public:
     void SetActive(bool active) override;
     bool isActive() const override { return port_.isOpen(); }
     // Keeps the frame for the next tick, replacing one still waiting; dropped while closed.
+    // Resumes resting ticks.
     void SendFrame(const QByteArray &frame) override;
+    void pauseTicks() override;
     QByteArray TakeResponse() override;
     // Host mode is binary: software flow control ends once the TNC is in it.
     void hostModeConfirmed() override { setKattely(FlowControl::fcNone); }

@@ -52,7 +52,8 @@ void tporttisocket::SetActive(bool active) {
     received_.clear();
     socket_.connectToHost(address_, port_);
     // Two polls per `valiaika`, as evenly spaced as the interval allows.
-    poll_->start(std::max(valiaika / 2, 1));
+    pollIntervalMs_ = std::max(valiaika / 2, 1);
+    poll_->start(pollIntervalMs_);
 }
 
 void tporttisocket::deactivate() {
@@ -79,8 +80,15 @@ void tporttisocket::SendFrame(const QByteArray &frame) {
             socket_.write(frame);
             socket_.flush(); // at once, without another trip through the event loop
         }
+        if (!poll_->isActive())
+            poll_->start(pollIntervalMs_);
         return;
     }
+}
+
+void tporttisocket::pauseTicks() {
+    if (state_ == State::Connected)
+        poll_->stop();
 }
 
 QByteArray tporttisocket::TakeResponse() {

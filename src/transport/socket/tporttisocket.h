@@ -38,9 +38,10 @@ public:
     // it and is reported by `failed`; deactivating closes the connection without a report.
     void SetActive(bool active) override;
     bool isActive() const override { return state_ == State::Connected; }
-    // Sent at once while connected; held while connecting and sent once connected;
-    // dropped while inactive.
+    // Sent at once while connected (resuming a resting poll); held while connecting and sent
+    // once connected; dropped while inactive.
     void SendFrame(const QByteArray &frame) override;
+    void pauseTicks() override;
     // Everything delivered since the last call.
     QByteArray TakeResponse() override;
 
@@ -65,6 +66,7 @@ private:
     Language language_ = Language::Finnish;
 
     State state_ = State::Inactive;
+    int pollIntervalMs_ = 1;
     QByteArray held_;     // frames given while connecting
     QByteArray received_; // delivered and not yet taken
 };
