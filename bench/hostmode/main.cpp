@@ -144,7 +144,8 @@ public:
     double toTransportMs() const { return probeSent_ < 0 ? -1 : (probeSent_ - queued_) / 1e6; }
     double toAnswerMs() const { return answered_ < 0 ? -1 : (answered_ - queued_) / 1e6; }
 
-    const QByteArray probe = Twa8ded::CommandFrame(1, "L");
+    // No poll of the cycle looks like it: the buffer query goes to channel 0.
+    const QByteArray probe = Twa8ded::CommandFrame(1, "@B");
 
 private:
     std::unique_ptr<Transport> inner_;
@@ -205,10 +206,9 @@ void idlePolling(const char *what, const Engine::TransportFactory &factory, int 
     for (int probe = 0; probe < probes; ++probe) {
         runFor(173 + 37 * (probe % 7)); // idle again, at a moment out of step with the polls
         timed->probeQueued();
-        hostMode.SendCommand(1, "L");
-        for (int turn = 0; turn < 200 && timed->toAnswerMs() < 0; ++turn)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                            5);
+        hostMode.SendCommand(1, "@B");
+        for (int turn = 0; turn < 1000 && timed->toAnswerMs() < 0; ++turn)
+            runFor(1);
         sumTransport += timed->toTransportMs();
         maxTransport = std::max(maxTransport, timed->toTransportMs());
         sumAnswer += timed->toAnswerMs();

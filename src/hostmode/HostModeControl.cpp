@@ -253,7 +253,7 @@ void HostModeControl::handleResponse(const QByteArray &bytes) {
 
 // While nothing is in flight nothing can arrive: the transport may rest during the pause.
 void HostModeControl::continuePolling(int code) {
-    const int pause = pacer_.takePause();
+    const int pause = pacer_.pause();
     if (pause == 0 || !queue_.empty() || code == 5) {
         sendNextFrame(code);
         return;

@@ -62,7 +62,7 @@ public:
     Twa8ded &link() { return link_; }
     const Twa8ded &link() const { return link_; }
     Timer &lineWatchdog() { return *lineWatchdog_; }
-    // Runs while an idle line waits before its next poll cycle.
+    // Runs while an idle line waits before its next poll.
     Timer &pollPause() { return *pauseTimer_; }
     bool isInitialising() const { return link_.isInitialising(); }
     bool isLineLost() const { return lineLost_; }

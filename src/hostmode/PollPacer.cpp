@@ -2,7 +2,6 @@
 
 #include <QByteArrayList>
 #include <algorithm>
-#include <utility>
 
 namespace krx {
 
@@ -33,7 +32,6 @@ void PollPacer::noteAnswer(const HostResponse &response) {
             noteActivity();
         return;
     case ReplyKind::BufferQuery:
-        cycleEnded_ = true;
         pauseMs_ = !cycleQuiet_    ? 0
                    : pauseMs_ == 0 ? firstPauseMs
                                    : std::min(2 * pauseMs_, ceilingMs);
@@ -50,10 +48,6 @@ void PollPacer::noteAnswer(const HostResponse &response) {
 void PollPacer::noteActivity() {
     cycleQuiet_ = false;
     pauseMs_ = 0;
-}
-
-int PollPacer::takePause() {
-    return std::exchange(cycleEnded_, false) ? pauseMs_ : 0;
 }
 
 } // namespace krx

@@ -153,7 +153,10 @@ private slots:
         QCOMPARE(initSent, expected);
         QCOMPARE(w.tnc.ownCall(), QByteArray("QQ1ZZZ"));
         QCOMPARE(w.tnc.channelCount(), 4);
-        QCOMPARE(w.mostUnanswered, 1);
+        // Never two requests in flight; an idle line is polled at its slow pace meanwhile.
+        QVERIFY(w.mostUnanswered <= 1);
+        QVERIFY(std::count_if(w.sent.cbegin(), w.sent.cend(),
+                              [](const QByteArray &frame) { return frame.endsWith("G"); }) > 500);
         QCOMPARE(w.tnc.violationCount(), 0);
         QVERIFY(!w.engine.hostMode().isLineLost());
         QVERIFY(w.sound.played.isEmpty()); // no false line loss

@@ -539,8 +539,8 @@ private slots:
         QCOMPARE(f.prompter.shown.size(), boxes);
     }
 
-    // Whole cycles that bring nothing stretch the pause before the next cycle step by step to
-    // the ceiling; the transport may rest meanwhile. Data makes the next cycle fast again.
+    // Whole cycles that bring nothing stretch the pause before each poll step by step to the
+    // ceiling; the transport may rest meanwhile. Data brings the fast pace back at once.
     void idleCyclesStretchThePauseToACeiling() {
         Fixture f;
         f.initialise();
@@ -553,16 +553,20 @@ private slots:
                                                            : 0);
             QCOMPARE(f.lastSent(), bufferQuery); // nothing goes out during the pause
         }
-        QCOMPARE(pauses, (QList<int>{25, 50, 100, 200, 200, 200}));
-        QCOMPARE(f.tnc->ticksPaused, 6);
-
-        f.clock.advance(200);
+        QCOMPARE(pauses, (QList<int>{10, 20, 40, 80, 100, 100}));
+        const int pausedBefore = f.tnc->ticksPaused;
+        f.clock.advance(99);
+        QCOMPARE(f.lastSent(), bufferQuery);
+        f.clock.advance(1);
         QCOMPARE(f.lastSent(), poll(0, 'G'));
-        f.tnc->deliver(dataAnswer(0, 6, "monitored")); // something on the line
-        QVERIFY(f.answerUntilSent(bufferQuery));
-        f.tnc->deliver(Fixture::answerTo(bufferQuery));
+        f.tnc->deliver(okAnswer(0));
+        QVERIFY(f.hostMode().pollPause().isActive()); // between the polls of the cycle too
+        QCOMPARE(f.tnc->ticksPaused, pausedBefore + 1);
+        f.clock.advance(100);
+        QCOMPARE(f.lastSent(), poll(1, 'G'));
+        f.tnc->deliver(textAnswer(1, 3, "(1) CONNECTED to QQ7ECH")); // something on the line
         QVERIFY(!f.hostMode().pollPause().isActive());
-        QCOMPARE(f.lastSent(), poll(0, 'G'));
+        QVERIFY(f.lastSent() == poll(2, 'G') || f.lastSent() == poll(2, 'L'));
     }
 
     // What counts as something on the line: a cycle with any of it is followed by no pause.
@@ -593,18 +597,19 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(bool, pauses);
         PollPacer pacer;
+        HostResponse bufferAnswer;
+        bufferAnswer.kind = ReplyKind::BufferQuery;
+        bufferAnswer.code = 1;
+        pacer.noteAnswer(bufferAnswer);
+        QCOMPARE(pacer.pause(), PollPacer::firstPauseMs); // a whole cycle of nothing
         HostResponse answer;
         answer.kind = ReplyKind(kind);
         answer.code = code;
         answer.text = text;
         pacer.noteAnswer(answer);
-        HostResponse bufferAnswer;
-        bufferAnswer.kind = ReplyKind::BufferQuery;
-        bufferAnswer.code = 1;
-        QCOMPARE(pacer.takePause(), 0); // not the end of a cycle
+        QCOMPARE(pacer.pause(), pauses ? PollPacer::firstPauseMs : 0);
         pacer.noteAnswer(bufferAnswer);
-        QCOMPARE(pacer.takePause(), pauses ? PollPacer::firstPauseMs : 0);
-        QCOMPARE(pacer.takePause(), 0); // taken once
+        QCOMPARE(pacer.pause(), pauses ? 2 * PollPacer::firstPauseMs : 0);
     }
 
     // During a pause a queued frame goes out at once, and so does the next poll after a key
