@@ -1,6 +1,7 @@
 #include "app/Tkernel_form.h"
 
 #include "app/ToolbarIcons.h"
+#include "bbs/UnprotoCapture.h"
 #include "core/Automation.h"
 #include "core/CoreTexts.h"
 #include "core/ui/TYhteys.h"
@@ -133,6 +134,8 @@ void Tkernel_form::createListsWindow() {
     lists_ = new Tlista(*engine_.store(), engine_.services().prompter,
                         {engine_.language(), HeaderGridLayout::load(engine_.mainSettingsFile())});
     lists_->addTo(mdiArea_);
+    lists_->setEarlierHeadersRequester(
+        [this] { engine_.unprotoCapture()->RequestEarlierHeaders(); });
     connect(lists_, &Tlista::statusSummaryChanged, this, [this](const QString &summary) {
         listStatusField_->setText(summary);
         listStatusField_->setFixedWidth(

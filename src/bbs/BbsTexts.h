@@ -16,4 +16,13 @@ inline constexpr BiText listingNotRecognised{
     "261692 BF   29352 KRX   @WW     QQ1ZZZ 0127/1730 New version....\r\n"
     "So you should define columns to KRX.INI manualy"};
 
+inline constexpr BiText howManyUnprotoBack{"Montako unprotoa otetaan taaksepäin ?",
+                                           "How many previous unproto messages do you want to "
+                                           "list ?"};
+inline constexpr BiText unprotoRefused{
+    "Sinulle ei anneta UNPROTOJA, tarkista asetus boksista E U -komennolla.",
+    "You are not allowed to UNPROTO, Check BBS set up with command E U ."};
+inline constexpr BiText unprotoNotOn{"Unprotoja ei asetettu käyttöön", "Unproto setup not ON"};
+inline constexpr BiText wrongUnprotoBox{"väärä unproto kohde", "Wrong unproto box"};
+
 } // namespace krx::bbstexts

@@ -1,6 +1,7 @@
 #include "core/Engine.h"
 
 #include "bbs/HeaderListingFetch.h"
+#include "bbs/UnprotoCapture.h"
 #include "core/Automation.h"
 #include "core/CoreTexts.h"
 #include "foundation/Prompter.h"
@@ -98,6 +99,9 @@ void Engine::createStore() {
     store_ = std::make_unique<MessageStore>(
         directory_, StoreSettings::from(settings_, *mainFile_),
         StoreServices{services_.clock, services_.prompter, oem_, *mainFile_});
+    unproto_ = std::make_unique<UnprotoCapture>(*store_, *hostMode_, settings_, services_.prompter);
+    monitor_->setUnprotoHooks(
+        unproto_->hooks([this] { automation_->FetchHeaders(Automation::Origin::Timer); }));
 }
 
 void Engine::createChannels(int count) {

@@ -31,6 +31,7 @@ class MessageStore;
 class MonitorEngine;
 class QsoChannel;
 class Transport;
+class UnprotoCapture;
 
 // What a window hands over at the orderly end: where it is and whether it shows the toggle font.
 struct WindowEndState {
@@ -127,6 +128,9 @@ public:
     // The only owner of the list, number and message files; nothing on a first run.
     MessageStore *store() const { return store_.get(); }
 
+    // The capture of the home BBS's unproto header broadcasts; nothing on a first run.
+    UnprotoCapture *unprotoCapture() const { return unproto_.get(); }
+
     Automation &automation() { return *automation_; }
     const ScriptLibrary &scripts() const { return scripts_; }
     // The DX special string, upper-cased; empty switches the special alert off.
@@ -205,6 +209,7 @@ private:
     std::unique_ptr<MonitorEngine> monitor_;
     std::array<std::unique_ptr<QsoChannel>, maxChannels + 1> channels_;
     std::unique_ptr<MessageStore> store_;
+    std::unique_ptr<UnprotoCapture> unproto_;
     std::map<Command, bool> commandEnabled_;
     std::unique_ptr<Automation> automation_;
     bool collectWriteErrors_ = false;

@@ -164,6 +164,10 @@ LoadedSettings loadSettings(const IniFile &mainFile, const IniFile &miscFile, co
 
     s.headerFetch.minutes = number("krx asetus", "lista aika", 30);
     s.unprotoChannel = number("laatikko", "unprotochannel", 0);
+    s.unprotoCapture = number("laatikko", "unproto ota", 0) >= 1;
+    s.unprotoBox = text("laatikko", "unproto", "error");
+    s.unprotoGapLimit = number("laatikko", "unproto raja", 50);
+    s.unprotoListing = number("laatikko", "unproto listaa", 0);
     s.messageFetch.minutes = number("krx asetus", "messu aika", 50);
     s.idle.minutes = number("krx asetus", "poissa aika", 50);
 

@@ -28,8 +28,9 @@ MessageAnswer ScriptedPrompter::message(const QString &caption, const QString &t
     return takeFront(answers_, firstAnswerOf(buttons));
 }
 
-std::optional<QString> ScriptedPrompter::input(const QString &, const QString &prompt,
+std::optional<QString> ScriptedPrompter::input(const QString &caption, const QString &prompt,
                                                const QString &initial) {
+    inputCaptions << caption;
     inputPrompts << prompt;
     return takeFront(inputs_, std::optional<QString>(initial));
 }

@@ -35,6 +35,7 @@ public:
 
     std::vector<Shown> shown;
     QStringList inputPrompts;
+    QStringList inputCaptions;
 
 private:
     std::deque<MessageAnswer> answers_;

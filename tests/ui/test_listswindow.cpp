@@ -191,6 +191,20 @@ private slots:
         QCOMPARE(summaries.last().at(0).toString(), QString("U:4 R:2 r:1"));
     }
 
+    // Ctrl+Shift+F12 in the 7plus list, and only there, asks the mailbox for earlier headers.
+    void earlierHeadersKeyIsTheSevenPlusLists() {
+        ListsWindow w;
+        Tlista &lists = w.start();
+        int asked = 0;
+        lists.setEarlierHeadersRequester([&asked] { ++asked; });
+        const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::keyClick(lists.listOfLists()->lists(), Qt::Key_F12, both);
+        QTest::keyClick(lists.listOfLists()->sevenPlusFiles(), Qt::Key_F12, Qt::ControlModifier);
+        QCOMPARE(asked, 0);
+        QTest::keyClick(lists.listOfLists()->sevenPlusFiles(), Qt::Key_F12, both);
+        QCOMPARE(asked, 1);
+    }
+
     void openingAListShowsItsHeaders() {
         ListsWindow w;
         w.f.writeList("ALL", numbered(30));

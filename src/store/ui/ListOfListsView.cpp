@@ -153,6 +153,13 @@ bool ListOfListsView::listKey(QListWidget *list, QKeyEvent *event) {
     case Qt::Key_Left:
         emit minimiseRequested();
         return true;
+    case Qt::Key_F12:
+        if (list != p7_lista_ ||
+            (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) !=
+                (Qt::ControlModifier | Qt::ShiftModifier))
+            return false;
+        emit earlierHeadersRequested();
+        return true;
     default:
         return false;
     }

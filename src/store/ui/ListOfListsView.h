@@ -40,6 +40,8 @@ public:
 signals:
     void openRequested(int listIndex);
     void minimiseRequested();
+    // Ctrl+Shift+F12 in the 7plus list: ask the mailbox for earlier headers by unproto.
+    void earlierHeadersRequested();
     void popupRequested(const QPoint &globalPosition);
 
 protected:

@@ -99,6 +99,10 @@ void Tlista::connectStore() {
 
 void Tlista::connectViews() {
     connect(listOfLists_, &ListOfListsView::openRequested, this, &Tlista::openList);
+    connect(listOfLists_, &ListOfListsView::earlierHeadersRequested, this, [this] {
+        if (earlierHeadersRequester_)
+            earlierHeadersRequester_();
+    });
     connect(listOfLists_, &ListOfListsView::minimiseRequested, this,
             &MdiChildWindow::showMinimizedInArea);
     connect(listOfLists_, &ListOfListsView::popupRequested, menus_->listPopup(),

@@ -40,6 +40,10 @@ public:
     // Opening a reader or the composer from a header; the messages part fills these.
     void setReaderOpener(ReaderOpener opener);
     void setComposerOpener(ComposerOpener opener) { composerOpener_ = std::move(opener); }
+    // Asking the mailbox for earlier headers by unproto (the capture lives in the engine).
+    void setEarlierHeadersRequester(std::function<void()> requester) {
+        earlierHeadersRequester_ = std::move(requester);
+    }
 
     ListOfListsView *listOfLists() const { return listOfLists_; }
     HeaderGrid *grid() const { return ll_; }
@@ -117,6 +121,7 @@ private:
     QPointer<TetsiDlg> searchWindow_;
     ReaderOpener readerOpener_;
     ComposerOpener composerOpener_;
+    std::function<void()> earlierHeadersRequester_;
 
     int loadedList_ = -1;
     qint32 seenMark_ = 0;
