@@ -46,6 +46,13 @@ private slots:
         QTest::newRow("bbs in FBB's listing form")
             << QByteArray("bbs:QQ2BBS:fbb") << QByteArray("QQ2BBS");
         QTest::newRow("bbs, unknown form") << QByteArray("bbs:QQ2BBS:xyz") << QByteArray();
+        QTest::newRow("bbs posting every minute")
+            << QByteArray("bbs:QQ2BBS:60") << QByteArray("QQ2BBS");
+        QTest::newRow("bbs in FBB's form, posting")
+            << QByteArray("bbs:QQ2BBS:fbb,60") << QByteArray("QQ2BBS");
+        QTest::newRow("bbs, no time between posts") << QByteArray("bbs:QQ2BBS:0") << QByteArray();
+        QTest::newRow("bbs, a word for seconds")
+            << QByteArray("bbs:QQ2BBS:fbb,often") << QByteArray();
         QTest::newRow("node reporting timeouts")
             << QByteArray("node:QQ3NOD:timeout") << QByteArray("QQ3NOD");
     }
@@ -97,6 +104,7 @@ private slots:
         }
 
         QVERIFY(monitor.contains(textAnswer(0, 5, "fm QQ4NOD to NODES ctl UI^ pid CF")));
+        QVERIFY(monitor.contains(textAnswer(0, 5, "fm QQ2BBS to FBB ctl UI pid F0")));
         QVERIFY(monitor.contains(textAnswer(0, 4, "fm QQ6RAD to QQ2PEK ctl SABM+")));
         QVERIFY(monitor.contains(textAnswer(0, 5, "fm QQ6RAD to QQ2PEK ctl I00^ pid F0")));
         QVERIFY(monitor.contains(textAnswer(0, 4, "fm QQ5CAL to QQ1ZZZ ctl SABM+")));

@@ -14,6 +14,8 @@ using krx::test::HostLine;
 using krx::test::okAnswer;
 using krx::test::textAnswer;
 
+Q_DECLARE_METATYPE(krx::tncsim::MonitorFrame)
+
 namespace {
 
 // Sends unproto frames when told to and keeps what it hears.
@@ -117,6 +119,48 @@ private slots:
             !world.tnc.injectMonitorFrame({"QQ2BBS", "FBB", {}, "UI", "F0", QByteArray(257, 'x')}));
         QVERIFY(
             world.tnc.injectMonitorFrame({"QQ2BBS", "FBB", {}, "UI", "F0", QByteArray(256, 'x')}));
+    }
+
+    // The style other transports deliver: "Fm"/"To"/"Via", the frame type in angle brackets
+    // with its numbers, poll or final, pid and length, and the time of day even with K off.
+    void writesHeadersInTheAgwpeStyle_data() {
+        QTest::addColumn<MonitorFrame>("frame");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("mailbox broadcast")
+            << MonitorFrame{"QQ2BBS", "FBB", {}, "UI", "F0", QByteArray(48, 'x')}
+            << QByteArray("1:Fm QQ2BBS To FBB <UI pid=F0 Len=48 >[00:01:39]");
+        QTest::newRow("UI command through two digipeaters")
+            << MonitorFrame{"QQ1ZZZ", "QQ2BBS", {"QQ3NOD-6", "QQ3NOD-15"}, "UI^", "F0", "? x\r"}
+            << QByteArray(
+                   "1:Fm QQ1ZZZ To QQ2BBS Via QQ3NOD-6,QQ3NOD-15 <UI pid=F0 Len=4 >[00:01:39]");
+        QTest::newRow("I frame, receive and send numbers")
+            << MonitorFrame{"QQ3NOD", "QQ1ZZZ", {}, "I01^", "F0", "hi\r"}
+            << QByteArray("1:Fm QQ3NOD To QQ1ZZZ <I R0 S1 pid=F0 Len=3 >[00:01:39]");
+        QTest::newRow("RR response") << MonitorFrame{"QQ1ZZZ", "QQ3NOD", {}, "RR1v", {}, {}}
+                                     << QByteArray("1:Fm QQ1ZZZ To QQ3NOD <RR R1 >[00:01:39]");
+        QTest::newRow("SABM with poll") << MonitorFrame{"QQ1ZZZ", "QQ3NOD", {}, "SABM+", {}, {}}
+                                        << QByteArray("1:Fm QQ1ZZZ To QQ3NOD <SABM P >[00:01:39]");
+        QTest::newRow("DM with final") << MonitorFrame{"QQ3NOD", "QQ1ZZZ", {}, "DM-", {}, {}}
+                                       << QByteArray("1:Fm QQ3NOD To QQ1ZZZ <DM F >[00:01:39]");
+    }
+    void writesHeadersInTheAgwpeStyle() {
+        QFETCH(MonitorFrame, frame);
+        QFETCH(QByteArray, text);
+        World world("UISC");
+        world.tnc.setMonitorStyle(MonitorStyle::Agwpe);
+        world.host.command(0, "K 00:01:39");
+        QVERIFY(world.tnc.injectMonitorFrame(frame));
+        QCOMPARE(world.host.command(0, "G"), header(frame.info.isEmpty() ? 4 : 5, text));
+        if (!frame.info.isEmpty())
+            QCOMPARE(world.host.command(0, "G"), contents(frame.info));
+        QCOMPARE(world.host.command(0, "G"), okAnswer(0));
+    }
+
+    void keepsTheTncStyleByDefault() {
+        World world("UISC");
+        world.host.command(0, "K 00:01:39");
+        QVERIFY(world.tnc.injectMonitorFrame({"QQ2BBS", "FBB", {}, "UI", "F0", "x\r"}));
+        QCOMPARE(world.host.command(0, "G"), header(5, "fm QQ2BBS to FBB ctl UI pid F0"));
     }
 
     void monitorsAsTheFlagsSay_data() {

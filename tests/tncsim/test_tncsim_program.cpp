@@ -81,6 +81,40 @@ private slots:
         QVERIFY(program.readAllStandardError().contains("violation: "));
     }
 
+    // The TNC's own frame on channel 0, its header in the style the option chose.
+    void writesMonitorHeadersInTheChosenStyle() {
+        QProcess program;
+        program.start(KRX_TNCSIM_PROGRAM,
+                      {"--tcp", "0", "--station", "echo:QQ7ECH", "--monitor-style", "agwpe"});
+        QVERIFY(program.waitForStarted(waitMs));
+        const QByteArray address = readLine(program);
+        QVERIFY2(address.startsWith("127.0.0.1:"), address.constData());
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, address.mid(10).toUShort());
+        QVERIFY(socket.waitForConnected(waitMs));
+        QCOMPARE(exchange(socket, "\x18\x1bjhost1\r", 10), QByteArray("* jhost1\r\n"));
+        QCOMPARE(exchange(socket, commandFrame(0, "I QQ1ZZZ"), 2), okAnswer(0));
+        QCOMPARE(exchange(socket, commandFrame(0, "M UISC"), 2), okAnswer(0));
+        QCOMPARE(exchange(socket, krx::test::informationFrame(0, "hi\r"), 2), okAnswer(0));
+        const QByteArray header =
+            textAnswer(0, 5, "1:Fm QQ1ZZZ To CQ <UI pid=F0 Len=3 >[00:00:00]");
+        const QByteArray answer = exchange(socket, commandFrame(0, "G"), header.size());
+        // The time of day has run on for a few seconds at most.
+        QCOMPARE(answer.left(header.size() - 4), header.left(header.size() - 4));
+        QCOMPARE(answer.size(), header.size());
+        socket.disconnectFromHost();
+        program.terminate();
+        QVERIFY(program.waitForFinished(waitMs));
+    }
+
+    void refusesAnUnknownMonitorStyle() {
+        QProcess program;
+        program.start(KRX_TNCSIM_PROGRAM, {"--tcp", "0", "--monitor-style", "kiss"});
+        QVERIFY(program.waitForFinished(waitMs));
+        QCOMPARE(program.exitCode(), 2);
+        QVERIFY(program.readAllStandardError().contains("--monitor-style"));
+    }
+
     void refusesABadStationDescription_data() {
         QTest::addColumn<QString>("description");
         QTest::newRow("unknown kind") << "dx:QQ7ECH";

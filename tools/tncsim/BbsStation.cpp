@@ -1,5 +1,7 @@
 #include "tncsim/BbsStation.h"
 
+#include "tncsim/Callsign.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 
@@ -15,14 +17,38 @@ QByteArrayList wordsOf(const QByteArray &line) {
     return line.simplified().split(' ');
 }
 
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// "? " + the number in 8 hexadecimal digits + the sum of its four bytes, modulo 256, in 2.
+// Nothing for any other text or a wrong sum. Either case of digit is taken, as FBB reads it.
+std::optional<quint32> requestedNumber(const QByteArray &text) {
+    const QByteArray request = text.trimmed();
+    constexpr qsizetype digits = 10;
+    if (request.size() != 2 + digits || !request.startsWith("? ") ||
+        !std::all_of(request.begin() + 2, request.end(), isHexDigit))
+        return std::nullopt;
+    const quint32 number = request.mid(2, 8).toUInt(nullptr, 16);
+    const uint check = request.mid(10, 2).toUInt(nullptr, 16);
+    const uint sum =
+        (number & 0xff) + ((number >> 8) & 0xff) + ((number >> 16) & 0xff) + (number >> 24);
+    if (sum % 256 != check)
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
 
-BbsStation::BbsStation(const QByteArray &call, ListingForm form, int messageCount)
-    : Station(call), form_(form) {
+BbsStation::BbsStation(const QByteArray &call, ListingForm form, int messageCount,
+                       qint64 postIntervalMs)
+    : Station(call), form_(form), box_(Callsign::normalized(call)) {
     static const QByteArray bulletinTo[] = {"ALL", "KRX", "DX", "SALE"};
+    const qint32 first = form == ListingForm::Canonical ? firstNumber : firstFbbNumber;
+    newest_ = first - 1;
     for (int i = 0; i < messageCount; ++i) {
         Message m;
-        m.number = form == ListingForm::Canonical ? firstNumber + i : 101 + i;
+        m.number = ++newest_;
         const bool personal = i % 5 == 0;
         if (personal) {
             // To the user without a route, or to someone else with a route run into the To.
@@ -38,8 +64,11 @@ BbsStation::BbsStation(const QByteArray &call, ListingForm form, int messageCoun
         m.from = i % 3 == 0 ? "QQ4DEF" : "QQ3ABC";
         m.dateTime = "1211/" + QByteArray::number(1000 + i % 60).right(2).prepend("14");
         m.subject = "Message " + QByteArray::number(m.number);
+        m.date = "26" + m.dateTime.left(4);
         messages_.push_back(m);
     }
+    if (postIntervalMs > 0)
+        posting_.emplace(postIntervalMs, postIntervalMs);
 }
 
 QByteArray BbsStation::prompt() const {
@@ -59,6 +88,104 @@ QByteArray BbsStation::listingLine(const Message &m) const {
                                       QByteArray::number(m.size).rightJustified(6, ' ');
     return head + ' ' + m.to.leftJustified(6, ' ') + route + m.from.leftJustified(6, ' ') + ' ' +
            m.dateTime + ' ' + m.subject + '\r';
+}
+
+QByteArray BbsStation::unprotoLine(const Message &m) {
+    const QByteArray to = m.route.isEmpty() ? m.to : m.to + '@' + m.route;
+    return QByteArray::number(m.number) + ' ' + m.type.left(1) + ' ' + QByteArray::number(m.size) +
+           ' ' + to + ' ' + m.from + ' ' + m.date + ' ' + m.subject + '\r';
+}
+
+qint32 BbsStation::post(Message message) {
+    message.number = ++newest_;
+    if (message.type.isEmpty())
+        message.type = form_ == ListingForm::Canonical ? "BF" : "B$L";
+    const QDateTime now = isAttached() ? network().now() : QDateTime::currentDateTimeUtc();
+    if (message.dateTime.isEmpty())
+        message.dateTime = now.toString(QStringLiteral("MMdd/hhmm")).toLatin1();
+    if (message.date.isEmpty())
+        message.date = now.toString(QStringLiteral("yyMMdd")).toLatin1();
+    messages_.push_back(message);
+    if (dropsLeft_ > 0)
+        --dropsLeft_;
+    else
+        broadcast({unprotoLine(message)});
+    return message.number;
+}
+
+bool BbsStation::kill(qint32 number) {
+    return std::erase_if(messages_, [number](const Message &m) { return m.number == number; }) > 0;
+}
+
+void BbsStation::setUnprotoBox(const QByteArray &call) {
+    box_ = Callsign::normalized(call);
+}
+
+void BbsStation::refuseUnprotoFrom(const QByteArray &call) {
+    refused_ << Callsign::normalized(call);
+}
+
+QByteArrayList BbsStation::answerRequest(qint64 asked, const QByteArray &caller) const {
+    const QByteArray call = Callsign::normalized(caller);
+    const QByteArray newest = QByteArray::number(newest_);
+    if (refused_.contains(call))
+        return {newest + " / " + call + '\r'};
+    if (asked == newest_)
+        return {newest + " !!\r"};
+    // A caller ahead of the mailbox (after a renumbering) is told where the mailbox stands.
+    if (asked > newest_)
+        return {newest + " ! " + call + '\r'};
+    QByteArrayList lines;
+    qint64 after = asked;
+    if (newest_ - asked > backLimit_) {
+        after = newest_ - backLimit_;
+        lines << QByteArray::number(after) + " ! " + call + '\r';
+    }
+    auto message = std::lower_bound(messages_.begin(), messages_.end(), after + 1,
+                                    [](const Message &m, qint64 n) { return m.number < n; });
+    for (qint64 number = after + 1; number <= newest_; ++number) {
+        if (message != messages_.end() && message->number == number)
+            lines << unprotoLine(*message++);
+        else
+            lines << QByteArray::number(number) + " #\r";
+    }
+    return lines;
+}
+
+void BbsStation::heardUnproto(const QByteArray &fromCall, const QByteArray &toCall,
+                              const QByteArray &data) {
+    if (!Callsign::same(toCall, box_))
+        return;
+    if (const auto asked = requestedNumber(data))
+        broadcast(answerRequest(*asked, fromCall));
+}
+
+void BbsStation::broadcast(const QByteArrayList &lines) {
+    if (!isAttached())
+        return;
+    for (const QByteArray &line : lines)
+        network().sendUnproto(*this, broadcastCall, line);
+}
+
+void BbsStation::timePassed(qint64 milliseconds) {
+    if (!posting_)
+        return;
+    for (int posts = posting_->elapse(milliseconds); posts > 0; --posts)
+        postBulletin();
+}
+
+// A bulletin of the kind a mailbox gathers all day.
+void BbsStation::postBulletin() {
+    static const QByteArray topics[] = {"Net tonight at 20 local", "New node QQ3NOD-6 on air",
+                                        "Keps for this week", "Wanted: 2 m antenna"};
+    const qint32 next = newest_ + 1;
+    Message m;
+    m.to = next % 2 == 0 ? "ALL" : "KRX";
+    m.route = "WW";
+    m.from = next % 3 == 0 ? "QQ4DEF" : "QQ3ABC";
+    m.size = 800 + (next * 53) % 4000;
+    m.subject = topics[next % 4];
+    post(m);
 }
 
 void BbsStation::connected(Connection &connection) {

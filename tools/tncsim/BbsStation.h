@@ -1,10 +1,13 @@
 #pragma once
 
 #include "tncsim/LineBuffer.h"
+#include "tncsim/Period.h"
 #include "tncsim/Station.h"
 
 #include <QByteArrayList>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace krx::tncsim {
@@ -15,6 +18,16 @@ namespace krx::tncsim {
 // challenge: five positions into the sysop password and a bracketed number, answered by the
 // five characters (the first five of the answer line), by MD5 over the number and the password,
 // or by the password itself. Lines end in CR, as on the air.
+//
+// It also keeps FBB's unproto header service. Every new message's header goes out as a UI
+// frame to FBB, one line a frame: "5301 B 1234 ALL@WW QQ3ABC 261211 Subject". A UI frame to
+// the mailbox's unproto box (its own call unless set) reading "? " + M in 8 hexadecimal digits
+// + the sum of M's four bytes modulo 256 in 2 is a request for everything after M: a header
+// line for each number up to the newest, "N #" for a number without a message, "N !!" when M
+// is the newest, "N / CALL" to a caller that is refused and "N ! CALL" (the caller's newest is
+// now N) when M is ahead of the newest or further behind than the back limit; in that last
+// case the lines after N follow, as FBB limits a list to its "maximum backward number". A
+// request with a wrong check value goes unanswered.
 class BbsStation final : public Station {
 public:
     // The listing line forms: the program's own (number, "BF", size, to, @route, from,
@@ -30,24 +43,56 @@ public:
         QByteArray from;
         QByteArray dateTime; // MMDD/HHMM
         QByteArray subject;
+        QByteArray date; // YYMMDD, for the unproto header line
     };
 
     static constexpr int defaultMessageCount = 300;
     static constexpr qint32 firstNumber = 261500;
+    static constexpr qint32 firstFbbNumber = 101; // FBB's own form numbers from here
     static constexpr char sysopPassword[] = "jkshdfkjasdfuweiuryiusdfashdf";
+    // Where header broadcasts and request answers go.
+    static constexpr char broadcastCall[] = "FBB";
+    // FBB's own configuration ships with 500 as the maximum backward number.
+    static constexpr int defaultBackLimit = 500;
 
+    // With a posting interval the mailbox posts a new bulletin every so often, first after
+    // one interval; 0 never.
     explicit BbsStation(const QByteArray &call, ListingForm form = ListingForm::Canonical,
-                        int messageCount = defaultMessageCount);
+                        int messageCount = defaultMessageCount, qint64 postIntervalMs = 0);
 
     const std::vector<Message> &messages() const { return messages_; }
     // Every command line the mailbox has been given, in order.
     const QByteArrayList &heard() const { return heard_; }
     QByteArray prompt() const;
     QByteArray listingLine(const Message &message) const;
+    // "5301 B 1234 ALL@WW QQ3ABC 261211 Subject\r"; without a route "... 1234 QQ1ZZZ QQ3ABC ...".
+    static QByteArray unprotoLine(const Message &message);
+
+    // Files the message under the number after the newest and broadcasts its header (unless
+    // a drop is due); returns the number. An empty type, date or time is filled in.
+    qint32 post(Message message);
+    // The message goes; its number stays used and is answered with "#". False when the
+    // number has no message.
+    bool kill(qint32 number);
+    qint32 newestNumber() const { return newest_; }
+
+    const QByteArray &unprotoBox() const { return box_; }
+    void setUnprotoBox(const QByteArray &call);
+    // Requests from the call are answered "N / CALL".
+    void refuseUnprotoFrom(const QByteArray &call);
+    // The most lines a request is answered with; 0 answers every request from behind with "!".
+    void setBackLimit(int lines) { backLimit_ = std::max(lines, 0); }
+    // The next `count` posted messages are filed without their header broadcast.
+    void dropBroadcasts(int count) { dropsLeft_ = std::max(count, 0); }
+    // The lines a request for the numbers after `asked` from `caller` is answered with.
+    QByteArrayList answerRequest(qint64 asked, const QByteArray &caller) const;
 
     void connected(Connection &connection) override;
     void received(Connection &connection, const QByteArray &data) override;
     void disconnected(Connection &connection) override;
+    void heardUnproto(const QByteArray &fromCall, const QByteArray &toCall,
+                      const QByteArray &data) override;
+    void timePassed(qint64 milliseconds) override;
 
 private:
     struct Session {
@@ -61,9 +106,17 @@ private:
     void list(Connection &connection, const std::vector<const Message *> &chosen);
     void challenge(Connection &connection, Session &session);
     bool acceptsAnswer(const Session &session, const QByteArray &answer) const;
+    void broadcast(const QByteArrayList &lines);
+    void postBulletin();
 
     ListingForm form_;
-    std::vector<Message> messages_;
+    std::vector<Message> messages_; // by number, oldest first
+    qint32 newest_ = 0;
+    QByteArray box_;
+    QByteArrayList refused_;
+    int backLimit_ = defaultBackLimit;
+    int dropsLeft_ = 0;
+    std::optional<Period> posting_;
     std::map<Connection *, Session> sessions_;
     QByteArrayList heard_;
     int challenges_ = 0;

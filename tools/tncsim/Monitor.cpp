@@ -17,7 +17,9 @@ bool Monitor::report(const MonitorFrame &frame) {
         return false;
     if (anyLinkUp_() && !parameters_.monitors('C'))
         return false;
-    const QByteArray header = frame.header() + stamp_.suffix();
+    const QByteArray header = style_ == MonitorStyle::Tnc
+                                  ? frame.header() + stamp_.suffix()
+                                  : frame.agwpeHeader() + '[' + stamp_.now().right(8) + ']';
     if (frame.info.isEmpty()) {
         channel0_.queue(HostResponse::MonitorHeader, header);
         return true;

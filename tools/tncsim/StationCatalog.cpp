@@ -33,13 +33,22 @@ std::optional<qint64> millisecondsOf(const QByteArray &seconds, int minimum) {
     return qint64(value) * 1000;
 }
 
-// A mailbox; the argument "fbb" lists in FBB's own line form.
+// A mailbox. The argument is a comma list: "fbb" lists in FBB's own line form, a number of
+// seconds posts a new bulletin that often.
 std::unique_ptr<Station> makeBbs(const QByteArray &call, const QByteArray &argument) {
-    if (argument.isEmpty())
-        return std::make_unique<BbsStation>(call);
-    if (argument.toLower() == "fbb")
-        return std::make_unique<BbsStation>(call, BbsStation::ListingForm::Fbb);
-    return nullptr;
+    auto form = BbsStation::ListingForm::Canonical;
+    qint64 postInterval = 0;
+    for (const QByteArray &word : argument.isEmpty() ? QByteArrayList() : argument.split(',')) {
+        if (word.toLower() == "fbb") {
+            form = BbsStation::ListingForm::Fbb;
+            continue;
+        }
+        const auto interval = millisecondsOf(word, 1);
+        if (!interval)
+            return nullptr;
+        postInterval = *interval;
+    }
+    return std::make_unique<BbsStation>(call, form, BbsStation::defaultMessageCount, postInterval);
 }
 
 // A node; the argument "timeout" reports a failed onward connect as a timeout.
@@ -85,7 +94,7 @@ StationCatalog StationCatalog::standard() {
 }
 
 QByteArrayList StationCatalog::demoSet() {
-    return {"bbs:QQ2BBS",         "echo:QQ7ECH",       "node:QQ3NOD",
+    return {"bbs:QQ2BBS:60",      "echo:QQ7ECH",       "node:QQ3NOD",
             "dxcluster:QQ5DX:15", "busy:QQ8BSY",       "unreachable:QQ9NOA",
             "caller:QQ5CAL:20",   "chatter:QQ6RAD:10", "netrom:QQ4NOD:60"};
 }

@@ -66,6 +66,8 @@ public:
     // A frame heard on the air, shown on channel 0 when monitoring is on. False when it is
     // not shown: monitoring is off for its kind, or the contents exceed 256 bytes.
     bool injectMonitorFrame(const MonitorFrame &frame) { return monitor_.inject(frame); }
+    // How monitor headers are written; the TNC's own style unless set.
+    void setMonitorStyle(MonitorStyle style) { monitor_.setStyle(style); }
     // The station linked on the channel goes off the air: the TNC's polls go unanswered and
     // it reports LINK FAILURE. False when the channel has no link up.
     bool loseLink(int channel);

@@ -53,6 +53,7 @@ struct Options {
     int connectDelay = 500;
     int linkDelay = 0;
     QByteArrayList rejected;
+    MonitorStyle monitorStyle = MonitorStyle::Tnc;
     ServeOptions serve;
 };
 
@@ -107,6 +108,11 @@ Options parseOptions(const QCoreApplication &app, const StationCatalog &catalog)
          QStringLiteral("How the TNC starts: terminal (default), host (in host mode, as after a "
                         "host that did not leave it) or mid-frame (in host mode inside a frame)."),
          QStringLiteral("MODE"), QStringLiteral("terminal")},
+        {QStringLiteral("monitor-style"),
+         QStringLiteral(
+             "How monitor headers are written: tnc (default, \"fm QQ2BBS to FBB ctl UI "
+             "pid F0\") or agwpe (\"1:Fm QQ2BBS To FBB <UI pid=F0 Len=48 >[hh:mm:ss]\")."),
+         QStringLiteral("STYLE"), QStringLiteral("tnc")},
     });
     parser.process(app);
 
@@ -133,6 +139,11 @@ Options parseOptions(const QCoreApplication &app, const StationCatalog &catalog)
         options.serve.start = ServeOptions::Start::HostModeMidFrame;
     else if (start != QStringLiteral("terminal"))
         usageError(QStringLiteral("--start takes terminal, host or mid-frame"));
+    const QString style = parser.value(QStringLiteral("monitor-style"));
+    if (style == QStringLiteral("agwpe"))
+        options.monitorStyle = MonitorStyle::Agwpe;
+    else if (style != QStringLiteral("tnc"))
+        usageError(QStringLiteral("--monitor-style takes tnc or agwpe"));
 
     // Every description is checked once here, so a session never meets a bad one.
     for (const QByteArray &station : options.stations) {
@@ -149,6 +160,7 @@ void setUp(Tnc &tnc, const Options &options, const StationCatalog &catalog) {
         tnc.addStation(catalog.create(station, &error));
     tnc.setConnectDelay(options.connectDelay);
     tnc.setLinkDelay(options.linkDelay);
+    tnc.setMonitorStyle(options.monitorStyle);
     for (const QByteArray &command : options.rejected)
         tnc.rejectCommand(command);
 }
