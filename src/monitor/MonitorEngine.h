@@ -40,8 +40,8 @@ public:
     // above the fast-read threshold, otherwise 0.
     int ShowMonitorStatus(const QByteArray &text) override;
 
-    // The monitor pane's scroll-back: the Part's 50000 characters, of which the first 30000
-    // go when it grows beyond.
+    // The monitor pane's scroll-back: 50000 characters, of which the first 30000 go when it
+    // grows beyond.
     static constexpr TextPaneModel::Limits paneLimits{30, 50000, 30000};
 
     TextPaneModel &pane() { return pane_; }

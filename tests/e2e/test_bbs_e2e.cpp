@@ -9,11 +9,13 @@
 #include "core/Engine.h"
 #include "foundation/IniFile.h"
 #include "hostmode/HostModeControl.h"
+#include "monitor/MonitorEngine.h"
 #include "store/ListFile.h"
 #include "store/MessageStore.h"
 #include "terminal/QsoChannel.h"
 #include "tncsim/BbsStation.h"
 #include "tncsim/InProcessTransport.h"
+#include "tncsim/MonitorFrame.h"
 #include "tncsim/NodeStation.h"
 #include "tncsim/Tnc.h"
 
@@ -86,6 +88,49 @@ QByteArrayList listingRequests(const QByteArrayList &heard) {
     return requests;
 }
 
+// Unproto capture in the demo's settings (box QQ2BBS, gap limit 100) with the listing fallback
+// as given.
+std::function<void(test::TempProgramDir &)> unprotoCapture(int listing) {
+    return [listing](test::TempProgramDir &home) {
+        IniFile settings(home.filePath("KRX.INI"));
+        settings.writeString("laatikko", "unproto ota", "1");
+        settings.writeString("laatikko", "unproto listaa", QByteArray::number(listing));
+    };
+}
+
+tncsim::BbsStation::Message bulletin(const QByteArray &subject) {
+    tncsim::BbsStation::Message message;
+    message.type = "B";
+    message.size = 1234;
+    message.to = "ALL";
+    message.route = "WW";
+    message.from = "QQ3ABC";
+    message.subject = subject;
+    return message;
+}
+
+// The lists that hold a header with this title.
+QStringList listsWith(DemoSetup &demo, const QByteArray &title) {
+    QStringList found;
+    for (const QString &name : QStringList{"ALL", "DX", "PERSONAL"})
+        for (const HeaderRecord &record : demo.list(name))
+            if (record.title.text() == title)
+                found << name;
+    return found;
+}
+
+// The unproto requests the program sent, as the TNC monitors its own frames to the box.
+int requestsSent(DemoSetup &demo) {
+    return int(demo.engine.monitor().pane().text().count("fm QQ1ZZZ to QQ2BBS"));
+}
+
+bool anyLinkUp(DemoSetup &demo) {
+    for (int channel = 1; channel <= 4; ++channel)
+        if (!demo.tnc.linkedCall(channel).isEmpty())
+            return true;
+    return false;
+}
+
 } // namespace
 
 class BbsEndToEndTest : public QObject {
@@ -120,6 +165,75 @@ private slots:
         QCOMPARE(listingRequests(demo.bbs->heard()).last(), QByteArray("LR 261800-"));
         QCOMPARE(demo.prompter.inputPrompts.size(), 1);
         QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // A message posted at the mailbox is in the lists without a connection, whichever header
+    // style the transport monitors in.
+    void newHeadersArriveWithoutAConnection_data() {
+        QTest::addColumn<tncsim::MonitorStyle>("style");
+        QTest::newRow("TNC monitor") << tncsim::MonitorStyle::Tnc;
+        QTest::newRow("AGWPE monitor") << tncsim::MonitorStyle::Agwpe;
+    }
+    void newHeadersArriveWithoutAConnection() {
+        QFETCH(tncsim::MonitorStyle, style);
+        DemoSetup demo({}, unprotoCapture(0));
+        demo.tnc.setMonitorStyle(style);
+        demo.store().SetNewestNumber(demo.bbs->newestNumber());
+        const qint32 number = demo.bbs->post(bulletin("Fresh news"));
+        QVERIFY(demo.runUntil([&] { return demo.store().newestNumber() == number; }));
+        QCOMPARE(listsWith(demo, "Fresh news"), QStringList{"ALL"});
+        QCOMPARE(requestsSent(demo), 0);
+        QVERIFY(!anyLinkUp(demo));
+        QVERIFY(demo.bbs->heard().isEmpty());
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // A broadcast lost on the air: the next one shows the gap, one request closes it.
+    void aMissedHeaderIsAskedForByUnproto() {
+        DemoSetup demo({}, unprotoCapture(1));
+        demo.store().SetNewestNumber(demo.bbs->newestNumber());
+        demo.bbs->dropBroadcasts(1);
+        const qint32 missed = demo.bbs->post(bulletin("Missed"));
+        const qint32 next = demo.bbs->post(bulletin("Next"));
+        QVERIFY(demo.runUntil([&] { return demo.store().newestNumber() == next; }));
+        QCOMPARE(next, missed + 1);
+        QCOMPARE(listsWith(demo, "Missed"), QStringList{"ALL"});
+        QCOMPARE(listsWith(demo, "Next"), QStringList{"ALL"});
+        QCOMPARE(requestsSent(demo), 1);
+        QVERIFY(!anyLinkUp(demo));
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // A gap beyond the limit is closed by the header listing over a connection.
+    void aLargeGapFetchesTheListing() {
+        DemoSetup demo({}, unprotoCapture(1));
+        const qint32 newest = demo.bbs->newestNumber() - 150;
+        demo.store().SetNewestNumber(newest);
+        demo.bbs->post(bulletin("Far ahead"));
+        QVERIFY(demo.runUntil([&] {
+            return listingRequests(demo.bbs->heard())
+                .contains("LR " + QByteArray::number(newest + 1) + "-");
+        }));
+        QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::FetchHeaders); }));
+        QCOMPARE(listsWith(demo, "Far ahead"), QStringList{"ALL"});
+        QCOMPARE(requestsSent(demo), 0);
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // Another mailbox's broadcast is shown in the monitor and captured nowhere.
+    void anotherMailboxIsShownNotCaptured() {
+        DemoSetup demo({}, unprotoCapture(0));
+        auto *other = new tncsim::BbsStation("QQ9BBS");
+        demo.tnc.addStation(std::unique_ptr<tncsim::Station>(other));
+        const qint32 newest = demo.bbs->newestNumber();
+        demo.store().SetNewestNumber(newest);
+        other->post(bulletin("Elsewhere"));
+        QVERIFY(demo.runUntil(
+            [&] { return demo.engine.monitor().pane().text().contains("Elsewhere"); }));
+        QVERIFY(demo.engine.monitor().pane().text().contains("fm QQ9BBS to FBB"));
+        QCOMPARE(demo.store().newestNumber(), newest);
+        QVERIFY(listsWith(demo, "Elsewhere").isEmpty());
+        QCOMPARE(requestsSent(demo), 0);
     }
 
     // Fetching marked messages: the transfer is not built yet, so the link is closed once the
