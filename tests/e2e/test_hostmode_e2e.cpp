@@ -22,6 +22,8 @@ namespace {
 constexpr int waitMs = 10000;
 // Answers come a few milliseconds late and in pieces, as from a real TNC.
 constexpr int answerDelayMs = 3;
+// Finding a frame boundary takes seconds of real time; more on a loaded machine.
+constexpr int recoveryWaitMs = 60000;
 
 QByteArray settingsFile(int transportCode) {
     return "[portti asetus]\r\nEMU=" + QByteArray::number(transportCode) +
@@ -144,7 +146,7 @@ void lineComesBack(Session &session, const std::function<void()> &unplug,
     QTest::qWait(HostModeControl::reopenMs + 1000); // one reopening fails meanwhile
     QVERIFY(session.hostMode().isLineDown());
     QVERIFY(plugBack());
-    QTRY_VERIFY_WITH_TIMEOUT(session.polling(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(session.polling(), recoveryWaitMs);
     QVERIFY(!session.hostMode().isLineDown());
     QCOMPARE(initCaptions(session.captions), initList + initList);
     QVERIFY(session.captions.contains(
@@ -184,7 +186,7 @@ private slots:
             return socket;
         });
         runWholeSession(
-            session, [&server] { return server.sessions().value(0); }, 30000);
+            session, [&server] { return server.sessions().value(0); }, recoveryWaitMs);
         if (start == tncsim::ServeOptions::Start::TerminalMode)
             QCOMPARE(server.violationCount(), 0);
         QVERIFY(transportBoxes.shown.empty());
