@@ -1,0 +1,264 @@
+#include "sevenplus/SevenPlusEncoder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+namespace krx {
+
+namespace {
+
+constexpr int bytesPerLine = 62;
+constexpr int lineLength = 69;
+constexpr int maxLinesPerPart = 512;
+constexpr int maxParts = 255;
+constexpr int standardLines = 138;
+constexpr int bytesPerSizeLine = 71; // 69 + CR LF, the unit of -sb
+constexpr int maxLongName = 60;
+constexpr char headerFlagLongName = '*';
+constexpr char stopFlag = char(0xDB);
+const QByteArray lineEnd = QByteArrayLiteral("\r\n");
+const QByteArray marker = QByteArrayLiteral("\xB0\xB1\xB2");
+
+std::array<quint16, 256> makeCrcTable() {
+    std::array<quint16, 256> table{};
+    for (int n = 0; n < 256; ++n) {
+        quint16 value = quint16(n << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            value = quint16((value & 0x8000) ? (value << 1) ^ 0x1021 : value << 1);
+        table[std::size_t(n)] = value;
+    }
+    return table;
+}
+
+// Symbol value 0..215 to its byte; the gaps keep '*', DEL and the XON/XOFF images out.
+char symbol(int value) {
+    if (value <= 8)
+        return char(value + 0x21);
+    if (value <= 92)
+        return char(value + 0x22);
+    if (value <= 109)
+        return char(value + 0x23);
+    if (value == 110)
+        return char(0x92);
+    return char(value + 0x25);
+}
+
+// Appends value as `digits` base-216 symbols, least significant first.
+void appendNumber(QByteArray &line, quint32 value, int digits) {
+    for (int i = 0; i < digits; ++i) {
+        line.append(symbol(int(value % 216)));
+        value /= 216;
+    }
+}
+
+// Ends a 67-byte line with its crc15, taken over positions 66..0 backwards so that a
+// decoder can cheaply try single-character repairs.
+QByteArray finished(QByteArray line) {
+    QByteArray reversed(line);
+    std::reverse(reversed.begin(), reversed.end());
+    appendNumber(line, sevenPlusCrc(reversed) & 0x7FFF, 2);
+    return line + lineEnd;
+}
+
+// A header, long-name or stop line: 62 bytes of text, the marker, flag, mini-CRC, crc15.
+QByteArray markedLine(const QByteArray &text, char flag) {
+    QByteArray line = text.leftJustified(62, ' ', true) + marker + flag;
+    appendNumber(line, sevenPlusCrc(line) % 216, 1);
+    return finished(line);
+}
+
+// 31 bytes as one big-endian 248-bit number, cut into eight 31-bit words from the top.
+void appendHalf(QByteArray &line, const char *bytes) {
+    for (int word = 0; word < 8; ++word) {
+        quint32 value = 0;
+        for (int bit = 0; bit < 31; ++bit) {
+            const int index = word * 31 + bit;
+            const int byteBits = quint8(bytes[index / 8]);
+            value = (value << 1) | quint32((byteBits >> (7 - index % 8)) & 1);
+        }
+        appendNumber(line, value, 4);
+    }
+}
+
+QByteArray codeLine(const QByteArray &block, int lineNumber) {
+    QByteArray line;
+    line.reserve(lineLength + 2);
+    appendHalf(line, block.constData());
+    appendHalf(line, block.constData() + 31);
+    const quint32 crc14 = sevenPlusCrc(line) & 0x3FFF;
+    appendNumber(line, quint32(lineNumber & 0x1FF) * 16384 + crc14, 3);
+    return finished(line);
+}
+
+bool isReplaced(unsigned char c) {
+    static const QByteArray replaced = QByteArrayLiteral(" <>=,';:*?&[]{}|^()/.\\\"~+@");
+    return c < 0x20 || c > 0x7E || replaced.contains(char(c));
+}
+
+QByteArray mangled(const QByteArray &part, int width) {
+    QByteArray out;
+    for (char c : part)
+        out.append(isReplaced(quint8(c)) ? '_' : char(std::tolower(quint8(c))));
+    return out.left(width);
+}
+
+// Base and extension split at the last dot.
+std::pair<QByteArray, QByteArray> splitName(const QByteArray &fileName) {
+    const qsizetype dot = fileName.lastIndexOf('.');
+    if (dot < 0)
+        return {fileName, {}};
+    return {fileName.left(dot), fileName.mid(dot + 1)};
+}
+
+QByteArray longNameOf(const QByteArray &fileName) {
+    if (fileName.size() <= maxLongName)
+        return fileName;
+    const qsizetype dot = fileName.lastIndexOf('.');
+    if (dot < 0)
+        return fileName.left(maxLongName);
+    return fileName.left(std::min<qsizetype>(dot, 56)) + fileName.mid(dot).left(4);
+}
+
+// The MS-DOS packed local time of the file's modification, 0 when it cannot be packed.
+quint32 dosTime(const QDateTime &modified) {
+    const QDateTime local = modified.toLocalTime();
+    const QDate date = local.date();
+    const QTime time = local.time();
+    if (!local.isValid() || date.year() < 1980 || date.year() > 2107)
+        return 0;
+    return quint32(date.year() - 1980) << 25 | quint32(date.month()) << 21 |
+           quint32(date.day()) << 16 | quint32(time.hour()) << 11 | quint32(time.minute()) << 5 |
+           quint32(time.second() / 2);
+}
+
+// Bytes per part as the reference computes it; negative when -sb is too small for any line.
+qint64 blockBytes(const SplitOptions &split, qint64 size) {
+    const qint64 lines = (size + bytesPerLine - 1) / bytesPerLine;
+    qint64 block = 0;
+    switch (split.mode) {
+    case SplitMode::standard:
+        block = qint64(standardLines) * bytesPerLine;
+        break;
+    case SplitMode::partBytes:
+        block = (qint64(split.value) / bytesPerSizeLine - 2) * bytesPerLine;
+        break;
+    case SplitMode::partCount:
+        block = split.value > 0 ? (lines + split.value - 1) / split.value * bytesPerLine : 0;
+        break;
+    case SplitMode::partLines:
+        block = qint64(split.value) * bytesPerLine;
+        break;
+    }
+    if (block == 0 || block > size)
+        block = size;
+    return std::min<qint64>(block, qint64(maxLinesPerPart) * bytesPerLine);
+}
+
+QByteArray hex(qint64 value, int width) {
+    return QByteArray::number(value, 16).toUpper().rightJustified(width, '0');
+}
+
+} // namespace
+
+quint16 sevenPlusCrc(const QByteArray &bytes) {
+    static const std::array<quint16, 256> table = makeCrcTable();
+    quint16 crc = 0;
+    for (char c : bytes)
+        crc = quint16(table[crc >> 8] ^ (((crc & 0xFF) << 8) | quint8(c)));
+    return crc;
+}
+
+SevenPlusEncoder::SevenPlusEncoder(QString workFolder) : workFolder_(std::move(workFolder)) {}
+
+QByteArray SevenPlusEncoder::stemOf(const QByteArray &fileName) {
+    const QByteArray base = mangled(splitName(fileName).first, 8);
+    // A name like ".profile" has no base; the reference would write ".7pl".
+    return base.isEmpty() ? QByteArrayLiteral("_") : base;
+}
+
+QByteArray SevenPlusEncoder::headerNameOf(const QByteArray &fileName) {
+    const QByteArray extension = mangled(splitName(fileName).second, 3);
+    const QByteArray name =
+        extension.isEmpty() ? stemOf(fileName) : stemOf(fileName) + '.' + extension;
+    return name.toUpper();
+}
+
+EncodeResult SevenPlusEncoder::encode(const QString &inputPath, const SplitOptions &split) const {
+    EncodeResult result;
+    const QFileInfo info(QDir(workFolder_), inputPath);
+    QFile input(info.absoluteFilePath());
+    if (!info.isFile() || !input.open(QIODevice::ReadOnly)) {
+        result.exitCode = sevenplusexit::fileNotFound;
+        return result;
+    }
+    const QByteArray data = input.readAll();
+    input.close();
+    const qint64 size = data.size();
+    if (size == 0) {
+        result.exitCode = sevenplusexit::emptyFile;
+        return result;
+    }
+    const qint64 block = blockBytes(split, size);
+    if (block <= 0) {
+        result.exitCode = sevenplusexit::writeError; // the reference: "can't encode part 1 of 0"
+        return result;
+    }
+    const qint64 totalLines = (size + bytesPerLine - 1) / bytesPerLine;
+    const qint64 blockLines = (block + bytesPerLine - 1) / bytesPerLine;
+    const qint64 parts = (size + block - 1) / block;
+    if (parts > maxParts) {
+        result.exitCode = sevenplusexit::tooManyParts;
+        return result;
+    }
+
+    const QByteArray fileName = QFile::encodeName(info.fileName());
+    const QByteArray stem = stemOf(fileName);
+    const QByteArray headerName = headerNameOf(fileName);
+    const QByteArray stamp =
+        '[' + QByteArray::number(dosTime(info.lastModified()), 16).toUpper() + ']';
+    const QDir folder(workFolder_);
+
+    for (qint64 part = 1; part <= parts; ++part) {
+        const qint64 firstLine = (part - 1) * blockLines;
+        const qint64 lines = std::min(blockLines, totalLines - firstLine);
+        QByteArray text = " go_7+. " + QByteArray::number(part).rightJustified(3, '0') + " of " +
+                          QByteArray::number(parts).rightJustified(3, '0') + ' ' +
+                          headerName.leftJustified(12, ' ') + ' ' +
+                          QByteArray::number(size).rightJustified(7, '0') + ' ' +
+                          hex(lines * 64, 4) + ' ' + hex(blockLines, 3) + " (7PLUS v2.2) ";
+        QByteArray out = markedLine(text, headerFlagLongName);
+        if (part == 1)
+            out +=
+                markedLine('/' + longNameOf(fileName).leftJustified(61, '/'), headerFlagLongName);
+        for (qint64 line = 0; line < lines; ++line) {
+            QByteArray blockData = data.mid((firstLine + line) * bytesPerLine, bytesPerLine);
+            blockData.append(bytesPerLine - blockData.size(), '\0');
+            out += codeLine(blockData, int(line));
+        }
+        const QByteArray outName =
+            parts == 1 ? stem + ".7pl"
+                       : stem + ".p" + QByteArray::number(part, 16).rightJustified(2, '0');
+        const QByteArray stopName =
+            parts == 1 ? outName.toUpper() : outName.toUpper() + '/' + hex(parts, 2);
+        out += markedLine(" stop_7+. (" + stopName + ") " + stamp, stopFlag);
+
+        const QString name = QString::fromLatin1(outName);
+        QSaveFile file(folder.filePath(name));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(out) != out.size() || !file.commit()) {
+            result.exitCode = sevenplusexit::writeError;
+            return result;
+        }
+        result.writtenFiles.append(name);
+    }
+    return result;
+}
+
+} // namespace krx
