@@ -4,6 +4,7 @@
 // reaches the transport and is answered.
 
 #include "FakeSeams.h"
+#include "ForwardingTransport.h"
 #include "TempProgramDir.h"
 #include "core/Engine.h"
 #include "foundation/SystemClock.h"
@@ -114,27 +115,21 @@ Figures overTcp(quint16 port, long cycles) {
 
 // The transport the program uses, timing the probe frame on its way: when it is handed to the
 // transport and when the next bytes come back.
-class TimedTransport final : public Transport {
+class TimedTransport final : public test::ForwardingTransport {
 public:
-    explicit TimedTransport(std::unique_ptr<Transport> inner) : inner_(std::move(inner)) {
-        connect(inner_.get(), &Transport::tulleet_merkit, this, [this] {
+    explicit TimedTransport(std::unique_ptr<Transport> inner)
+        : ForwardingTransport(std::move(inner)) {
+        connect(this, &Transport::tulleet_merkit, this, [this] {
             if (probeSent_ >= 0 && answered_ < 0)
                 answered_ = clock_.nsecsElapsed();
-            emit tulleet_merkit();
         });
-        connect(inner_.get(), &Transport::failed, this, &Transport::failed);
         clock_.start();
     }
-    void SetActive(bool active) override { inner_->SetActive(active); }
-    bool isActive() const override { return inner_->isActive(); }
     void SendFrame(const QByteArray &frame) override {
         if (frame == probe && queued_ >= 0 && probeSent_ < 0)
             probeSent_ = clock_.nsecsElapsed();
-        inner_->SendFrame(frame);
+        ForwardingTransport::SendFrame(frame);
     }
-    QByteArray TakeResponse() override { return inner_->TakeResponse(); }
-    void hostModeConfirmed() override { inner_->hostModeConfirmed(); }
-    void pauseTicks() override { inner_->pauseTicks(); }
 
     void probeQueued() {
         queued_ = clock_.nsecsElapsed();
@@ -148,7 +143,6 @@ public:
     const QByteArray probe = Twa8ded::CommandFrame(1, "@B");
 
 private:
-    std::unique_ptr<Transport> inner_;
     QElapsedTimer clock_;
     qint64 queued_ = -1;
     qint64 probeSent_ = -1;

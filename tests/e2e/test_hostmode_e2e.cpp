@@ -1,5 +1,6 @@
 #include "FakeClock.h"
 #include "FakeSeams.h"
+#include "ForwardingTransport.h"
 #include "RecordingEndpoints.h"
 #include "TempProgramDir.h"
 #include "core/Engine.h"
@@ -114,22 +115,17 @@ void runWholeSession(Session &session, const std::function<tncsim::Tnc *()> &tnc
 
 // The simulator in the test process; the first frame can be lost on the way, as bytes sent
 // while a TNC is still switching on.
-class InProcessLine final : public Transport {
+class InProcessLine final : public test::ForwardingTransport {
 public:
     InProcessLine(tncsim::Tnc &tnc, Clock &clock, bool losesFirstFrame)
-        : inner_(tnc, clock), losesNext_(losesFirstFrame) {
-        connect(&inner_, &Transport::tulleet_merkit, this, &Transport::tulleet_merkit);
-    }
-    void SetActive(bool active) override { inner_.SetActive(active); }
-    bool isActive() const override { return inner_.isActive(); }
+        : ForwardingTransport(std::make_unique<tncsim::InProcessTransport>(tnc, clock)),
+          losesNext_(losesFirstFrame) {}
     void SendFrame(const QByteArray &frame) override {
         if (!std::exchange(losesNext_, false))
-            inner_.SendFrame(frame);
+            ForwardingTransport::SendFrame(frame);
     }
-    QByteArray TakeResponse() override { return inner_.TakeResponse(); }
 
 private:
-    tncsim::InProcessTransport inner_;
     bool losesNext_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "FakeClock.h"
 #include "FakeSeams.h"
+#include "ForwardingTransport.h"
 #include "TempProgramDir.h"
 #include "core/Engine.h"
 #include "hostmode/HostModeControl.h"
@@ -53,26 +54,16 @@ private:
 };
 
 // The simulator's transport, recording every frame the program sends.
-class RecordingTransport final : public Transport {
+class RecordingTransport final : public test::ForwardingTransport {
 public:
-    RecordingTransport(tncsim::Tnc &tnc, Clock &clock) : inner_(tnc, clock) {
-        connect(&inner_, &Transport::tulleet_merkit, this, &Transport::tulleet_merkit);
-    }
-    void SetActive(bool active) override {
-        inner_.valiaika = valiaika;
-        inner_.SetActive(active);
-    }
-    bool isActive() const override { return inner_.isActive(); }
+    RecordingTransport(tncsim::Tnc &tnc, Clock &clock)
+        : ForwardingTransport(std::make_unique<tncsim::InProcessTransport>(tnc, clock)) {}
     void SendFrame(const QByteArray &frame) override {
         (*sent) << frame;
-        inner_.SendFrame(frame);
+        ForwardingTransport::SendFrame(frame);
     }
-    QByteArray TakeResponse() override { return inner_.TakeResponse(); }
 
     QByteArrayList *sent = nullptr;
-
-private:
-    tncsim::InProcessTransport inner_;
 };
 
 QByteArray initFrame(const QByteArray &command) {
