@@ -105,7 +105,20 @@ void MdiChildWindow::bringToFront() {
         subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
     frame->raise();
     // Activation alone leaves the focus where it was: the user would type into nothing.
-    setFocus(Qt::OtherFocusReason);
+    typingTarget()->setFocus(Qt::OtherFocusReason);
+}
+
+// The child that last had the focus, else the first that takes it by Tab: the window itself
+// holding the focus would make the first Tab only step into it.
+QWidget *MdiChildWindow::typingTarget() {
+    if (QWidget *last = focusWidget();
+        last && last != this && last->isVisible() && last->isEnabled())
+        return last;
+    for (QWidget *next = nextInFocusChain(); next && next != this; next = next->nextInFocusChain())
+        if (isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus))
+            return next;
+    return this;
 }
 
 bool MdiChildWindow::eventFilter(QObject *watched, QEvent *event) {

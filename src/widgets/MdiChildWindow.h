@@ -73,6 +73,7 @@ protected:
 
 private:
     void applyFont();
+    QWidget *typingTarget();
 
     QMdiSubWindow *subWindow_ = nullptr;
     // Qt keeps no normal geometry for a window inside another: the frame's last normal one.

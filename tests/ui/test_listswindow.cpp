@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -766,6 +767,24 @@ private slots:
         QVERIFY(QFile::exists(w.f.home.filePath("mail/DX/1.txt")));
         QCOMPARE(w.cell(0, 2), QString("K"));
         QCOMPARE(w.lineShown(dx), w.f.store->catalog().line(dx));
+    }
+
+    // Brought up by its command, the window takes keys in the list of lists, and Tab goes on
+    // to the 7plus list.
+    void keyboardReachesBothListsOfTheWindow() {
+        QMdiArea area;
+        area.addSubWindow(new QLineEdit);
+        ListsWindow w;
+        Tlista &lists = w.start();
+        lists.addTo(&area);
+        area.show();
+        area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        lists.showMinimizedInArea();
+        lists.bringToFront();
+        QCOMPARE(QApplication::focusWidget(), lists.listOfLists()->lists());
+        QTest::keyClick(area.windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), lists.listOfLists()->sevenPlusFiles());
     }
 
     void listOfListsKeys() {
