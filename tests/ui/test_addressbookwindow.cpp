@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -204,6 +205,24 @@ private slots:
         press(Qt::Key_Return);
         QVERIFY(std::all_of(commands.begin(), commands.end(),
                             [](const QAction *action) { return action->isEnabled(); }));
+    }
+
+    // A right press chooses the row under the pointer, so that the menu acts on it.
+    void aRightPressChoosesTheRowForTheMenu() {
+        Fixture f;
+        QVERIFY(f.open());
+        QTableWidget *grid = f.window.grid();
+        const QPoint at = grid->visualRect(grid->model()->index(1, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, at);
+        // The window system follows a right press with a context menu request.
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at);
+        QApplication::sendEvent(grid->viewport(), &request);
+        QVERIFY(f.window.popupMenu()->isVisible());
+        QCOMPARE(grid->currentRow(), 1);
+        f.window.popupMenu()->close();
+        f.prompter.answerNext(MessageAnswer::Yes);
+        press(Qt::Key_Delete);
+        QCOMPARE(f.rows(), QStringList({"QQ2BBS|sysop|QQ3NOD"}));
     }
 
     void deleteAsksFirst_data() {

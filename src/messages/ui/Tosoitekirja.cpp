@@ -181,12 +181,7 @@ bool Tosoitekirja::runCommandKey(int key) {
 }
 
 void Tosoitekirja::showPopup(const QPoint &at) {
-    // A right press selects the row under the pointer, so that the menu acts on it.
-    if (!editingRow_) {
-        const int row = oskirja_->rowAt(at.y());
-        if (row >= 0)
-            oskirja_->setCurrentCell(row, CallColumn);
-    }
+    // The view has made the row under a right press current, so that the menu acts on it.
     popup_->popup(oskirja_->viewport()->mapToGlobal(at));
 }
 
