@@ -33,6 +33,7 @@ public:
     // Shows the window as the user gets it, with the keyboard in it.
     bool open() {
         window.show();
+        window.activateWindow(); // no window manager on a test display
         return QTest::qWaitForWindowActive(&window);
     }
     QByteArray file() const { return home.read(QStringLiteral("abook.txt")); }
@@ -341,6 +342,7 @@ private slots:
         const AddressPicker picker = addressPickerOf(f.window);
         bool acted = false;
         QTimer::singleShot(0, &f.window, [&] {
+            f.window.activateWindow();
             if (!QTest::qWaitForWindowActive(&f.window))
                 return f.window.reject();
             acted = true;
