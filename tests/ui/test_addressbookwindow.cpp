@@ -85,22 +85,33 @@ private slots:
         QTest::addColumn<Language>("language");
         QTest::addColumn<QStringList>("texts"); // caption, headings, buttons, menu items
         QTest::addColumn<QString>("menuName");
+        QTest::addColumn<bool>("switched"); // built in the other language, then changed
         QTest::newRow("Finnish") << Language::Finnish
                                  << QStringList{"Osoitekirja", "Kutsu",    "Huomautus", "Via",
                                                 "Poimi",       "Sulje",    "&Lisää",    "&Poista",
                                                 "&Muuta",      "&Järjestä"}
-                                 << "os_su";
+                                 << "os_su" << false;
         QTest::newRow("English") << Language::English
                                  << QStringList{"Address book", "Callsign", "Notes", "Via",
                                                 "Pick",         "Close",    "&Add",  "&Delete",
                                                 "&Change",      "Sort"}
-                                 << "os_en";
+                                 << "os_en" << false;
+        QTest::newRow("changed to English")
+            << Language::English
+            << QStringList{"Address book", "Callsign", "Notes",   "Via",     "Pick",
+                           "Close",        "&Add",     "&Delete", "&Change", "Sort"}
+            << "os_en" << true;
     }
     void showsTheStationsInTheChosenLanguage() {
         QFETCH(Language, language);
         QFETCH(QStringList, texts);
         QFETCH(QString, menuName);
-        Fixture f(twoStations, language);
+        QFETCH(bool, switched);
+        const Language other =
+            language == Language::English ? Language::Finnish : Language::English;
+        Fixture f(twoStations, switched ? other : language);
+        if (switched)
+            f.window.setLanguage(language);
         QVERIFY(f.open());
         const QTableWidget *grid = f.window.grid();
         QStringList shown{f.window.windowTitle()};
@@ -427,6 +438,18 @@ private slots:
         QVERIFY(f.window.isModified());
         QVERIFY(f.open());
         QCOMPARE(f.rows(), QStringList({"QQ6NEW||"}));
+    }
+
+    // A window that goes while shown with changes saves them first.
+    void changesAreSavedWhenTheWindowGoes() {
+        Fixture f("qq9z\t\t\r\nQQ1A\t\t\r\n");
+        auto *window = new Tosoitekirja(f.book, f.prompter, Language::Finnish);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->grid(), Qt::Key_F12);
+        delete window;
+        QCOMPARE(f.file(), QByteArray("QQ1A\t\t\r\nqq9z\t\t\r\n"));
     }
 
     // The grid fills the window above the buttons; note and via share what the call leaves.
