@@ -146,7 +146,7 @@ private slots:
     void insertAddsARowThatEnterTrims() {
         Fixture f;
         QVERIFY(f.open());
-        press(Qt::Key_Insert);
+        press(Qt::Key_Insert, Qt::KeypadModifier); // Ins of the number pad
         QCOMPARE(f.window.editingRow(), std::optional(2));
         QVERIFY(editorHasKeyboard(f));
         type("  QQ6NEW  ");

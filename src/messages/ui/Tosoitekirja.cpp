@@ -163,7 +163,8 @@ bool Tosoitekirja::eventFilter(QObject *object, QEvent *event) {
         } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             pickCurrentRow();
             return true;
-        } else if (key->modifiers() == Qt::NoModifier && runCommandKey(key->key())) {
+        } else if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                   runCommandKey(key->key())) {
             return true;
         }
     }
