@@ -57,7 +57,6 @@ RoutingPlacement placeBelowRouting(const QByteArray &text) {
     RoutingPlacement placement;
     placement.routingLines = last - firstLine + 1;
     placement.caretLine = last + 1;
-    placement.caretAtEnd = !lines[last].terminated;
     placement.scrollLines = placement.caretLine;
     return placement;
 }

@@ -13,9 +13,10 @@ namespace readertext {
 // Where the caret goes when a message opens: just below the BBS routing lines ("R:").
 struct RoutingPlacement {
     int routingLines = 0;
-    int caretLine = 0;       // the first line after the routing lines
-    bool caretAtEnd = false; // the text ends inside its routing lines
-    int scrollLines = 0;     // lines scrolled away so the caret line is the top one
+    // The first line after the routing lines; past the last line when the text ends inside
+    // them, which puts the caret at the end.
+    int caretLine = 0;
+    int scrollLines = 0; // lines scrolled away so the caret line is the top one
     bool operator==(const RoutingPlacement &) const = default;
 };
 

@@ -30,25 +30,24 @@ private slots:
     void caretGoesBelowTheRoutingLines_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<RoutingPlacement>("expected");
-        QTest::newRow("three routing lines")
-            << threeRoutingLines << RoutingPlacement{3, 3, false, 3};
+        QTest::newRow("three routing lines") << threeRoutingLines << RoutingPlacement{3, 3, 3};
         QTest::newRow("LF line ends")
-            << QByteArray("R:a\nR:b\nbody\n") << RoutingPlacement{2, 2, false, 2};
+            << QByteArray("R:a\nR:b\nbody\n") << RoutingPlacement{2, 2, 2};
         QTest::newRow("first R: after a header line")
-            << QByteArray("Msg# 12\r\nR:a\r\nR:b\r\nbody") << RoutingPlacement{2, 3, false, 3};
+            << QByteArray("Msg# 12\r\nR:a\r\nR:b\r\nbody") << RoutingPlacement{2, 3, 3};
         QTest::newRow("R: not at a line start later")
-            << QByteArray("R:a\r\nbody R: here\r\nR:c\r\n") << RoutingPlacement{1, 1, false, 1};
+            << QByteArray("R:a\r\nbody R: here\r\nR:c\r\n") << RoutingPlacement{1, 1, 1};
         QTest::newRow("first R: at offset 160")
             << QByteArray(158, 'x') + "\r\nR:a\r\nbody" << RoutingPlacement{};
         QTest::newRow("first R: at offset 159")
-            << QByteArray(157, 'x') + "\r\nR:a\r\nbody" << RoutingPlacement{1, 2, false, 2};
+            << QByteArray(157, 'x') + "\r\nR:a\r\nbody" << RoutingPlacement{1, 2, 2};
         QTest::newRow("no routing") << QByteArray("just text\r\n") << RoutingPlacement{};
         QTest::newRow("empty") << QByteArray() << RoutingPlacement{};
         QTest::newRow("ends inside the routing lines")
-            << QByteArray("R:a\r\nR:b") << RoutingPlacement{2, 2, true, 2};
-        QTest::newRow("ends in a lone R:") << QByteArray("R:") << RoutingPlacement{1, 1, true, 1};
+            << QByteArray("R:a\r\nR:b") << RoutingPlacement{2, 2, 2};
+        QTest::newRow("ends in a lone R:") << QByteArray("R:") << RoutingPlacement{1, 1, 1};
         QTest::newRow("ends right after the routing lines")
-            << QByteArray("R:a\r\nR:b\r\n") << RoutingPlacement{2, 2, false, 2};
+            << QByteArray("R:a\r\nR:b\r\n") << RoutingPlacement{2, 2, 2};
     }
     void caretGoesBelowTheRoutingLines() {
         QFETCH(QByteArray, text);
@@ -56,7 +55,6 @@ private slots:
         const RoutingPlacement placement = placeBelowRouting(text);
         QCOMPARE(placement.routingLines, expected.routingLines);
         QCOMPARE(placement.caretLine, expected.caretLine);
-        QCOMPARE(placement.caretAtEnd, expected.caretAtEnd);
         QCOMPARE(placement.scrollLines, expected.scrollLines);
     }
 

@@ -202,19 +202,19 @@ void Tmessuluku::ShowFound(const QByteArray &text) {
 
 void Tmessuluku::placeCaretBelowRouting() {
     const readertext::RoutingPlacement placement = readertext::placeBelowRouting(text_);
-    placeCaret(placement.caretLine, 0, placement.caretAtEnd, placement.scrollLines);
+    placeCaret(placement.caretLine, 0, placement.scrollLines);
 }
 
 void Tmessuluku::placeFound(const QByteArray &searched) {
     const readertext::FoundPlacement found = readertext::findInMessage(text_, searched);
-    placeCaret(found.line, found.column, false, found.scrollLines);
+    placeCaret(found.line, found.column, found.scrollLines);
 }
 
-void Tmessuluku::placeCaret(int line, int column, bool atEnd, int scrollLines) {
+void Tmessuluku::placeCaret(int line, int column, int scrollLines) {
     memo_->setUpdatesEnabled(false);
     QTextCursor cursor(memo_->document());
     const QTextBlock block = memo_->document()->findBlockByNumber(line);
-    if (atEnd || !block.isValid())
+    if (!block.isValid())
         cursor.movePosition(QTextCursor::End);
     else
         cursor.setPosition(block.position() + std::min(column, block.length() - 1));
@@ -235,10 +235,8 @@ void Tmessuluku::closeWith(ReaderClosing action) {
 
 void Tmessuluku::closeEvent(QCloseEvent *event) {
     MdiChildWindow::closeEvent(event);
-    if (event->isAccepted() && !reported_) {
-        reported_ = true;
+    if (event->isAccepted())
         emit closed(action_, listIndex_, recordIndex_);
-    }
 }
 
 bool Tmessuluku::eventFilter(QObject *watched, QEvent *event) {

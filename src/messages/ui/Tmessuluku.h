@@ -67,7 +67,7 @@ private:
     std::optional<QByteArray> readFile(const QString &path);
     void placeCaretBelowRouting();
     void placeFound(const QByteArray &searched);
-    void placeCaret(int line, int column, bool atEnd, int scrollLines);
+    void placeCaret(int line, int column, int scrollLines);
     void replaceText(const QByteArray &text);
     void closeWith(ReaderClosing action);
     bool handleKey(const QKeyEvent &key);
@@ -84,7 +84,6 @@ private:
     std::optional<QByteArray> pendingSearch_;
     bool loaded_ = false;
     bool pageShown_ = false;
-    bool reported_ = false;
     ReaderClosing action_ = ReaderClosing::Back;
     QPlainTextEdit *memo_;
     LocalPageView *pageView_ = nullptr;
