@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -274,6 +275,11 @@ private slots:
         QVERIFY(reader->pageView()->isVisible());
         QVERIFY(!reader->pane()->isVisible());
         QVERIFY(!showHtml->isVisible());
+        // The page offers the window's popup, not the browser's own.
+        emit reader->pageView()->customContextMenuRequested(QPoint(5, 5));
+        auto *popup = reader->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+        QTRY_VERIFY(popup && popup->isVisible());
+        popup->close();
     }
 
     void htmlOptionShowsThePageAtOnce_data() {

@@ -107,9 +107,14 @@ void Tmessuluku::buildMenus() {
     showHtml_->setObjectName(QStringLiteral("showHtml"));
     showHtml_->setVisible(false);
     showHtml_->setEnabled(false);
-    memo_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(memo_, &QWidget::customContextMenuRequested, popup,
-            [this, popup](const QPoint &at) { popup->popup(memo_->mapToGlobal(at)); });
+    popup_ = popup;
+    usePopupIn(memo_);
+}
+
+void Tmessuluku::usePopupIn(QWidget *view) {
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, popup_,
+            [this, view](const QPoint &at) { popup_->popup(view->mapToGlobal(at)); });
 }
 
 void Tmessuluku::OpenMessage(const QString &messagePath, const QString &title) {
@@ -180,6 +185,7 @@ void Tmessuluku::showPage(const QByteArray &html) {
         pageView_ = new LocalPageView(this);
         pageView_->setObjectName(QStringLiteral("pageView"));
         pageView_->installEventFilter(this);
+        usePopupIn(pageView_);
         layout()->addWidget(pageView_);
     }
     pageView_->showPage(html, files_.folder);

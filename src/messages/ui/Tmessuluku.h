@@ -10,6 +10,7 @@
 #include <optional>
 
 class QAction;
+class QMenu;
 class QPlainTextEdit;
 class QPrinter;
 
@@ -61,6 +62,8 @@ protected:
 
 private:
     void buildMenus();
+    // The window's popup menu instead of the view's own.
+    void usePopupIn(QWidget *view);
     void load(bool pageWanted);
     void showText(const QByteArray &text);
     void showPage(const QByteArray &html);
@@ -87,6 +90,7 @@ private:
     ReaderClosing action_ = ReaderClosing::Back;
     QPlainTextEdit *memo_;
     LocalPageView *pageView_ = nullptr;
+    QMenu *popup_ = nullptr;
     QAction *showHtml_ = nullptr;
     QAction *toggleFont_ = nullptr;
 };
