@@ -75,6 +75,16 @@ struct Reading {
         reader->show();
         return reader;
     }
+    // A message with three routing lines.
+    Tmessuluku *openRouted(Language language = Language::Finnish) {
+        add("12.txt", routedMessage("body\r\n"));
+        return open("12.txt", language);
+    }
+    // The reader has closed and reported `expected`, once.
+    bool closedOnceWith(ReaderClosing expected) {
+        return QTest::qWaitFor([this] { return reader.isNull(); }) && closings->count() == 1 &&
+               closings->at(0).at(0).value<ReaderClosing>() == expected;
+    }
     // The load runs after the current event, as it does in the program.
     bool loaded() {
         return QTest::qWaitFor([this] { return reader->windowTitle().contains(QLatin1Char(':')); });
@@ -139,8 +149,7 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(int, action);
         Reading r;
-        r.add("12.txt", routedMessage("body\r\n"));
-        Tmessuluku *reader = r.open("12.txt");
+        Tmessuluku *reader = r.openRouted();
         QVERIFY(r.loaded());
         QTest::sendKeyEvent(QTest::Click, reader->pane(), Qt::Key(key), text,
                             Qt::KeyboardModifiers(modifiers));
@@ -159,13 +168,10 @@ private slots:
 
     void closeButtonReportsBack() {
         Reading r;
-        r.add("12.txt", routedMessage("body\r\n"));
-        Tmessuluku *reader = r.open("12.txt");
+        Tmessuluku *reader = r.openRouted();
         QVERIFY(r.loaded());
         reader->close();
-        QTRY_VERIFY(r.reader.isNull());
-        QCOMPARE(r.closings->count(), 1);
-        QCOMPARE(r.closings->at(0).at(0).value<ReaderClosing>(), ReaderClosing::Back);
+        QVERIFY(r.closedOnceWith(ReaderClosing::Back));
     }
 
     void insideTheMdiAreaTheFrameClosesWithIt_data() {
@@ -178,11 +184,10 @@ private slots:
         QFETCH(bool, byFrame);
         QFETCH(ReaderClosing, expected);
         Reading r;
-        r.add("12.txt", routedMessage("body\r\n"));
         QMdiArea area;
         area.resize(800, 600);
         area.show();
-        Tmessuluku *reader = r.open("12.txt");
+        Tmessuluku *reader = r.openRouted();
         QPointer<QMdiSubWindow> frame = reader->addTo(&area);
         frame->show();
         QVERIFY(r.loaded());
@@ -190,10 +195,8 @@ private slots:
             frame->close();
         else
             QTest::keyClick(reader->pane(), Qt::Key_K);
+        QVERIFY(r.closedOnceWith(expected));
         QTRY_VERIFY(frame.isNull());
-        QVERIFY(r.reader.isNull());
-        QCOMPARE(r.closings->count(), 1);
-        QCOMPARE(r.closings->at(0).at(0).value<ReaderClosing>(), expected);
     }
 
     void popupItemsClose_data() {
@@ -207,16 +210,13 @@ private slots:
         QFETCH(QString, item);
         QFETCH(ReaderClosing, expected);
         Reading r;
-        r.add("12.txt", routedMessage("body\r\n"));
-        Tmessuluku *reader = r.open("12.txt", Language::English);
+        Tmessuluku *reader = r.openRouted(Language::English);
         QVERIFY(r.loaded());
         QCOMPARE(reader->windowTitle(), QStringLiteral("Message 12: Otsikko"));
         QAction *action = actionCalled(reader, item);
         QVERIFY(action);
         action->trigger();
-        QTRY_VERIFY(r.reader.isNull());
-        QCOMPARE(r.closings->count(), 1);
-        QCOMPARE(r.closings->at(0).at(0).value<ReaderClosing>(), expected);
+        QVERIFY(r.closedOnceWith(expected));
     }
 
     void letterKeysConvertTheText_data() {
@@ -300,8 +300,7 @@ private slots:
         QCOMPARE(reader->pageView()->toPlainText(), QStringLiteral("Päivä"));
         QVERIFY(!actionCalled(reader, QStringLiteral("HTML muoto"))->isVisible());
         QTest::keyClick(reader->pageView(), Qt::Key_R);
-        QTRY_VERIFY(r.reader.isNull());
-        QCOMPARE(r.closings->at(0).at(0).value<ReaderClosing>(), ReaderClosing::Reply);
+        QVERIFY(r.closedOnceWith(ReaderClosing::Reply));
     }
 
     void pageLoadsOnlyFilesOfItsFolder() {
@@ -439,8 +438,7 @@ private slots:
 
     void toggleFontIsReported() {
         Reading r;
-        r.add("12.txt", routedMessage("body\r\n"));
-        Tmessuluku *reader = r.open("12.txt");
+        Tmessuluku *reader = r.openRouted();
         QVERIFY(r.loaded());
         QSignalSpy toggled(reader, &Tmessuluku::fontToggled);
         QAction *item = actionCalled(reader, QStringLiteral("Vaihda &font"));
@@ -454,15 +452,13 @@ private slots:
     // Run once more on Xvfb: the pane has the keyboard as soon as the reader opens.
     void keysWorkAtOnce() {
         Reading r;
-        r.add("12.txt", routedMessage("body\r\n"));
-        Tmessuluku *reader = r.open("12.txt");
+        Tmessuluku *reader = r.openRouted();
         QVERIFY(r.loaded());
         reader->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(reader));
         QCOMPARE(QApplication::focusWidget(), reader->pane());
         QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_K);
-        QTRY_VERIFY(r.reader.isNull());
-        QCOMPARE(r.closings->at(0).at(0).value<ReaderClosing>(), ReaderClosing::Kill);
+        QVERIFY(r.closedOnceWith(ReaderClosing::Kill));
     }
 };
 
