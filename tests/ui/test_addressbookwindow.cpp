@@ -227,7 +227,7 @@ private slots:
         const QPoint at = grid->visualRect(grid->model()->index(1, 1)).center();
         QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, at);
         // The window system follows a right press with a context menu request.
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
         QApplication::sendEvent(grid->viewport(), &request);
         QVERIFY(f.window.popupMenu()->isVisible());
         QCOMPARE(grid->currentRow(), 1);
