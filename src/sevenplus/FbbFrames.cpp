@@ -22,10 +22,10 @@ qint64 parseOffset(QByteArrayView text) {
 
 // Header body: title, NUL, offset, NUL. Fills title and offset; false when malformed.
 bool parseHeader(QByteArrayView body, Frames &frames) {
-    const auto titleEnd = std::find(body.begin(), body.end(), '\0');
-    if (titleEnd == body.end() || body.back() != '\0')
+    const qsizetype titleSize = std::find(body.begin(), body.end(), '\0') - body.begin();
+    // Both NULs must be there: the title's, and the offset's at the very end.
+    if (titleSize > body.size() - 2 || body.back() != '\0')
         return false;
-    const qsizetype titleSize = titleEnd - body.begin();
     const QByteArrayView offsetText = body.sliced(titleSize + 1, body.size() - titleSize - 2);
     const qint64 offset = parseOffset(offsetText);
     if (offset < 0)

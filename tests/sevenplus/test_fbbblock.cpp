@@ -224,6 +224,8 @@ void TestFbbBlock::statusOfCraftedBlocks_data() {
                                                               4),
                                                    {v0})
                                           << 0 << status::badSoh;
+    QTest::newRow("only the title's NUL")
+        << craft(QByteArray("Title 0\0", 8), {v0}) << 0 << status::badSoh;
     QTest::newRow("empty offset") << craft(QByteArray("T\0\0", 3), {v0}) << 0 << status::badSoh;
     QTest::newRow("offset not digits")
         << craft(QByteArray("T\0 -1\0", 6), {v0}) << 0 << status::badSoh;
