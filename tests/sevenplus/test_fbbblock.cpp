@@ -1,3 +1,4 @@
+#include "FbbVectors.h"
 #include "sevenplus/FbbBlock.h"
 #include "sevenplus/FbbFrames.h"
 
@@ -12,25 +13,6 @@ using lzhuf::Variant;
 namespace status = fbb::blockstatus;
 
 namespace {
-
-QString vectorPath(const QString &name) {
-    return qEnvironmentVariable("KRX_SHARED_DIR") + "/fbb/vectors/" + name;
-}
-
-QByteArray readVector(const QString &name) {
-    QFile file(vectorPath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-QByteArray randomBytes(qsizetype size, quint32 seed) {
-    QRandomGenerator gen(seed);
-    QByteArray out(size, '\0');
-    for (qsizetype i = 0; i < size; ++i)
-        out[i] = static_cast<char>(gen.bounded(256));
-    return out;
-}
 
 QByteArray messageText(qsizetype size, quint32 seed) {
     static const char *const words[] = {"R:261211/1413Z @:OH2XYZ.FIN.EU\r\n",
@@ -87,7 +69,7 @@ QList<QByteArray> cut(const QByteArray &data, QList<qsizetype> sizes) {
 // candidates gives it (streams grow unevenly with their text, so a few pools are tried).
 QByteArray textWithStreamSize(qsizetype streamSize, Variant variant) {
     for (quint32 seed = 1; seed <= 20; ++seed) {
-        const QByteArray pool = randomBytes(streamSize, seed);
+        const QByteArray pool = test::randomBytes(streamSize, seed);
         for (qsizetype size = streamSize / 2; size <= pool.size(); ++size) {
             const QByteArray text = pool.left(size);
             if (lzhuf::compress(text, variant).size() == streamSize)
@@ -146,10 +128,10 @@ void TestFbbBlock::vectors() {
     QFETCH(QString, input);
     QFETCH(QByteArray, title);
     QFETCH(int, variant);
-    QVERIFY2(QFile::exists(vectorPath(frame)), qPrintable("missing vector " + frame));
-    QVERIFY2(QFile::exists(vectorPath(input)), qPrintable("missing vector " + input));
-    const QByteArray block = readVector(frame);
-    const QByteArray text = readVector(input);
+    QVERIFY2(QFile::exists(test::fbbVectorPath(frame)), qPrintable("missing vector " + frame));
+    QVERIFY2(QFile::exists(test::fbbVectorPath(input)), qPrintable("missing vector " + input));
+    const QByteArray block = test::fbbVector(frame);
+    const QByteArray text = test::fbbVector(input);
 
     QCOMPARE(fbb::pack(text, title, variantOf(variant)), block);
     const fbb::Unpacked unpacked = fbb::unpack(block, variantOf(variant));
@@ -160,8 +142,8 @@ void TestFbbBlock::vectors() {
 
 void TestFbbBlock::resumedBlockIsRead() {
     // "   200" in the header, a 6-byte first block with CRC and length, then the rest.
-    const QByteArray block = readVector("frame_B1_msg2k_resume200.bin");
-    const QByteArray stream = readVector("msg2k_cr.lzh1");
+    const QByteArray block = test::fbbVector("frame_B1_msg2k_resume200.bin");
+    const QByteArray stream = test::fbbVector("msg2k_cr.lzh1");
     QVERIFY(!block.isEmpty());
     QVERIFY(stream.size() > 200);
     const fbb::Frames frames = fbb::readFrames(block);
@@ -175,7 +157,7 @@ void TestFbbBlock::resumedBlockIsRead() {
 void TestFbbBlock::resumedBlockIsRefused() {
     // Nothing was kept to resume from, so a block that starts later cannot be used; this is
     // known as soon as the header is in.
-    const QByteArray block = readVector("frame_B1_msg2k_resume200.bin");
+    const QByteArray block = test::fbbVector("frame_B1_msg2k_resume200.bin");
     QVERIFY(block.size() > 30);
     QCOMPARE(fbb::unpack(block, Variant::v1).status, status::badSoh);
     QCOMPARE(fbb::unpack(block.left(30), Variant::v1).status, status::badSoh);
@@ -187,7 +169,7 @@ void TestFbbBlock::statusOfCraftedBlocks_data() {
     QTest::addColumn<int>("expected");
     const QByteArray v0 = lzhuf::compress("hello world", Variant::v0);
     const QByteArray v1 = lzhuf::compress("hello world", Variant::v1);
-    const QByteArray big = lzhuf::compress(randomBytes(600, 5), Variant::v0);
+    const QByteArray big = lzhuf::compress(test::randomBytes(600, 5), Variant::v0);
     QVERIFY(big.size() > 300);
 
     QTest::newRow("whole") << craft(plainHeader, {v0}) << 0 << status::complete;
@@ -216,7 +198,7 @@ void TestFbbBlock::statusOfCraftedBlocks_data() {
 
     QTest::newRow("STX first") << craft(plainHeader, {v0}).mid(2 + plainHeader.size()) << 0
                                << status::badSoh;
-    QTest::newRow("CAN") << readVector("frame_CAN_nomsg.bin") << 0 << status::badSoh;
+    QTest::newRow("CAN") << test::fbbVector("frame_CAN_nomsg.bin") << 0 << status::badSoh;
     QTest::newRow("header length 2") << craft(QByteArray("\0\0", 2), {v0}) << 0 << status::badSoh;
     QTest::newRow("no NUL in header") << craft("Title 0", {v0}) << 0 << status::badSoh;
     QTest::newRow("header not NUL-ended") << craft(QByteArray("T\0"
@@ -283,12 +265,12 @@ void TestFbbBlock::everyPrefixIsIncomplete_data() {
     QTest::addColumn<QByteArray>("block");
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("headerEnd"); // bytes of SOH, length and header body
-    QTest::newRow("B hello") << readVector("frame_B_hello.bin") << 0 << 15;
-    QTest::newRow("B1 msg2k") << readVector("frame_B1_msg2k.bin") << 1 << 2 + 13 + 1 + 6 + 1;
+    QTest::newRow("B hello") << test::fbbVector("frame_B_hello.bin") << 0 << 15;
+    QTest::newRow("B1 msg2k") << test::fbbVector("frame_B1_msg2k.bin") << 1 << 2 + 13 + 1 + 6 + 1;
     QTest::newRow("B empty text") << fbb::pack({}, "E", Variant::v0) << 0 << 2 + 1 + 1 + 6 + 1;
     QTest::newRow("256-byte blocks")
         << craft(plainHeader,
-                 cut(lzhuf::compress(randomBytes(900, 9), Variant::v0), {256, 256, 256}))
+                 cut(lzhuf::compress(test::randomBytes(900, 9), Variant::v0), {256, 256, 256}))
         << 0 << 2 + int(plainHeader.size());
 }
 
@@ -326,7 +308,7 @@ void TestFbbBlock::blockEdges_data() {
 void TestFbbBlock::blockEdges() {
     QFETCH(int, size);
     QFETCH(QList<int>, blockSizes);
-    const QByteArray data = randomBytes(size, quint32(size));
+    const QByteArray data = test::randomBytes(size, quint32(size));
     const QByteArray block = fbb::writeFrames("Edge", data);
 
     QList<int> written;
@@ -353,7 +335,7 @@ void TestFbbBlock::roundTrip_data() {
     for (qsizetype size : {249, 250, 251, 256, 2048, 30000})
         QTest::newRow(qPrintable(QString("message %1").arg(size))) << messageText(size, 3);
     for (qsizetype size : {249, 250, 251, 256, 5000})
-        QTest::newRow(qPrintable(QString("random %1").arg(size))) << randomBytes(size, 4);
+        QTest::newRow(qPrintable(QString("random %1").arg(size))) << test::randomBytes(size, 4);
 }
 
 void TestFbbBlock::roundTrip() {
@@ -461,7 +443,7 @@ void TestFbbBlock::puskuriinReadsTheFile() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("temp.txt");
-    const QByteArray text = readVector("msg2k_cr.txt");
+    const QByteArray text = test::fbbVector("msg2k_cr.txt");
     QVERIFY(!text.isEmpty());
     {
         QFile file(path);
@@ -470,7 +452,7 @@ void TestFbbBlock::puskuriinReadsTheFile() {
     }
     const PuskuriinResult result = puskuriin(path, "Test bulletin", Variant::v1);
     QVERIFY(result.ok());
-    QCOMPARE(result.block, readVector("frame_B1_msg2k.bin"));
+    QCOMPARE(result.block, test::fbbVector("frame_B1_msg2k.bin"));
 }
 
 void TestFbbBlock::puskuriinReportsMissingFile() {
