@@ -1,3 +1,4 @@
+#include "FbbVectors.h"
 #include "sevenplus/Lzhuf.h"
 
 #include <QFile>
@@ -8,25 +9,6 @@ using namespace krx;
 using lzhuf::Variant;
 
 namespace {
-
-QByteArray readVector(const QString &name) {
-    QFile file(qEnvironmentVariable("KRX_SHARED_DIR") + "/fbb/vectors/" + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool vectorExists(const QString &name) {
-    return QFile::exists(qEnvironmentVariable("KRX_SHARED_DIR") + "/fbb/vectors/" + name);
-}
-
-QByteArray randomBytes(qsizetype size, quint32 seed) {
-    QRandomGenerator gen(seed);
-    QByteArray out(size, '\0');
-    for (qsizetype i = 0; i < size; ++i)
-        out[i] = static_cast<char>(gen.bounded(256));
-    return out;
-}
 
 // Text-like input with repeats, so the match finder is exercised, not only literals.
 QByteArray wordText(qsizetype size, quint32 seed) {
@@ -79,10 +61,10 @@ void TestLzhuf::vectors() {
     QFETCH(QString, input);
     QFETCH(QString, stream);
     QFETCH(int, variant);
-    QVERIFY2(vectorExists(input), qPrintable("missing vector " + input));
-    QVERIFY2(vectorExists(stream), qPrintable("missing vector " + stream));
-    const QByteArray plain = readVector(input);
-    const QByteArray reference = readVector(stream);
+    QVERIFY2(QFile::exists(test::fbbVectorPath(input)), qPrintable("missing vector " + input));
+    QVERIFY2(QFile::exists(test::fbbVectorPath(stream)), qPrintable("missing vector " + stream));
+    const QByteArray plain = test::fbbVector(input);
+    const QByteArray reference = test::fbbVector(stream);
     QVERIFY(!reference.isEmpty());
     const auto v = variant == 0 ? Variant::v0 : Variant::v1;
 
@@ -95,7 +77,7 @@ void TestLzhuf::vectors() {
 void TestLzhuf::crcOfStreams() {
     // The check value of CRC-16/XMODEM, and the CRC read from a version-1 vector.
     QCOMPARE(lzhuf::crc16("123456789", 9), quint16(0x31C3));
-    const QByteArray hello = readVector("hello.lzh1");
+    const QByteArray hello = test::fbbVector("hello.lzh1");
     QVERIFY(hello.size() > 2);
     QCOMPARE(lzhuf::crc16(hello.constData() + 2, hello.size() - 2), quint16(0x8086));
     QCOMPARE(quint8(hello[0]), quint8(0x86));
@@ -103,8 +85,8 @@ void TestLzhuf::crcOfStreams() {
 }
 
 void TestLzhuf::notTheWideWindowStream() {
-    const QByteArray plain = readVector("text20k_cr.txt");
-    const QByteArray wide = readVector("text20k_cr.N4096-negative.lzh0");
+    const QByteArray plain = test::fbbVector("text20k_cr.txt");
+    const QByteArray wide = test::fbbVector("text20k_cr.N4096-negative.lzh0");
     QVERIFY(!plain.isEmpty());
     QVERIFY(!wide.isEmpty());
     QVERIFY(lzhuf::compress(plain, Variant::v0) != wide);
@@ -123,10 +105,10 @@ void TestLzhuf::roundTrip_data() {
     QTest::newRow("all byte values twice") << all + all;
     QTest::newRow("run of zeros") << QByteArray(50000, '\0');
     QTest::newRow("run of spaces") << QByteArray(7000, ' ');
-    QTest::newRow("random 100k") << randomBytes(100000, 4711);
+    QTest::newRow("random 100k") << test::randomBytes(100000, 4711);
     QTest::newRow("words 200k") << wordText(200000, 99);
     for (qsizetype size : {2047, 2048, 2049, 2048 - 60, 2048 + 60, 4096 + 1}) {
-        QTest::newRow(qPrintable(QString("random %1").arg(size))) << randomBytes(size, 7);
+        QTest::newRow(qPrintable(QString("random %1").arg(size))) << test::randomBytes(size, 7);
         QTest::newRow(qPrintable(QString("words %1").arg(size))) << wordText(size, 8);
     }
 }
@@ -200,7 +182,7 @@ void TestLzhuf::randomGarbage() {
     QRandomGenerator gen(2024);
     int failures = 0;
     for (int round = 0; round < 2000; ++round) {
-        QByteArray garbage = randomBytes(gen.bounded(1, 300), gen.generate());
+        QByteArray garbage = test::randomBytes(gen.bounded(1, 300), gen.generate());
         const lzhuf::ExpandResult r = lzhuf::expand(garbage, Variant::v0);
         const qsizetype codeBytes = garbage.size() - 4;
         QVERIFY(r.data.size() <= qMax<qsizetype>(0, codeBytes) * lzhuf::maxRatio);
@@ -215,7 +197,7 @@ void TestLzhuf::randomGarbage() {
     // Headers that pass the ratio check, so the decoder really walks garbage bits.
     int decoded = 0;
     for (int round = 0; round < 2000; ++round) {
-        QByteArray garbage = randomBytes(gen.bounded(5, 300), gen.generate());
+        QByteArray garbage = test::randomBytes(gen.bounded(5, 300), gen.generate());
         const auto codeBytes = static_cast<quint32>(garbage.size() - 4);
         const quint32 length = gen.bounded(codeBytes * 48 + 1);
         for (int i = 0; i < 4; ++i)
