@@ -36,13 +36,13 @@ public:
     }
     void linkLost() { linkStatus("(1) DISCONNECTED fm QQ2BBS"); }
     int procedure() const { return engine->procedureState().Procedure; }
-    // The texts of the boxes the channel showed.
-    QStringList boxes() {
+    // The procedure closed the link and ended, and told the user once about `fileName`.
+    void verifyEndedOnFileError(const QString &fileName) {
+        QCOMPARE(send.commands, QByteArrayList{"d"});
+        QCOMPARE(ended.size(), 1);
         QCoreApplication::sendPostedEvents();
-        QStringList texts;
-        for (const ScriptedPrompter::Shown &shown : prompter.shown)
-            texts << shown.text;
-        return texts;
+        QCOMPARE(prompter.shown.size(), std::size_t(1));
+        QVERIFY(prompter.shown.front().text.contains(fileName));
     }
     // The notices the procedure showed (display code 9).
     QByteArrayList notices() const {

@@ -165,11 +165,7 @@ private slots:
         QVERIFY(QDir(f.stores.home.path()).mkpath("mail/ALL/5.txt"));
         f.start();
         QVERIFY(f.send.texts.isEmpty());
-        QCOMPARE(f.send.commands, QByteArrayList{"d"});
-        QCOMPARE(f.ended.size(), 1);
-        const QStringList boxes = f.boxes();
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes.front().contains("5.txt"));
+        f.verifyEndedOnFileError("5.txt");
         QCOMPARE(f.status(0), status::toFetch);
     }
 };

@@ -247,12 +247,8 @@ private slots:
         f.write({test::header(firstLocal, status::notSent, 'P', "QQ3ABC")}, {QByteArray()});
         f.start();
         f.askTitleAndText();
-        QCOMPARE(f.send.commands, QByteArrayList{"d"});
         QVERIFY(f.send.bytesSent.isEmpty());
-        QCOMPARE(f.ended.size(), 1);
-        const QStringList boxes = f.boxes();
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes.front().contains("101.txt"));
+        f.verifyEndedOnFileError("101.txt");
         QCOMPARE(f.status(0), status::notSent);
     }
 };
