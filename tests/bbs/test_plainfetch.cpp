@@ -158,6 +158,19 @@ private slots:
         QVERIFY(f.notices().isEmpty());
     }
 
+    // A message the store cannot file (its HTML copy cannot be written) is marked failed, so
+    // the queue rebuilt at the end does not ask for it again and again.
+    void aMessageTheStoreCannotFileIsNotFetchedAgain() {
+        FetchFixture f;
+        QVERIFY(QDir(f.stores.home.path()).mkpath("mail/ALL/5.html"));
+        f.start();
+        f.response(7, "<html>\r</html>\r" + QByteArray(bbsPrompt));
+        QCOMPARE(f.send.texts, QByteArrayList{"R 5\r"});
+        QCOMPARE(f.send.commands, QByteArrayList{"d"});
+        QCOMPARE(f.status(0), status::fetchFailed);
+        QCOMPARE(f.ended.size(), 1);
+    }
+
     // A message file that cannot be made: the user is told, nothing is asked of the BBS, the
     // link is closed and the header stays marked.
     void aFileThatCannotBeCreated() {
