@@ -25,4 +25,17 @@ inline constexpr BiText unprotoRefused{
 inline constexpr BiText unprotoNotOn{"Unprotoja ei asetettu käyttöön", "Unproto setup not ON"};
 inline constexpr BiText wrongUnprotoBox{"väärä unproto kohde", "Wrong unproto box"};
 
+// The plain message transfers: the meter captions and the notice after each message, built
+// around the message's number as "Msg #" + number + " reception in progress" and
+// "Message #" + number + " received: " + bytes + " bytes, " + speed.
+inline constexpr BiText meterCaptionStart{"Viestin nro ", "Msg #"};
+inline constexpr BiText receptionCaptionEnd{" vastaanotto menossa", " reception in progress"};
+inline constexpr BiText transmissionCaptionEnd{" lähetys menossa", " transmission in progress"};
+inline constexpr BiText messageNoticeStart{"Viesti nro ", "Message #"};
+inline constexpr BiText receivedNotice{" vastaanotettu: ", " received: "};
+inline constexpr BiText transmittedNotice{" lähetetty: ", " transmitted: "};
+inline constexpr BiText noticeBytes{" tavua, ", " bytes, "};
+inline constexpr BiText messageFileError{"Viestitiedostoa ei voi käyttää: ",
+                                         "The message file cannot be used: "};
+
 } // namespace krx::bbstexts

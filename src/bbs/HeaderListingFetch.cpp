@@ -1,6 +1,7 @@
 #include "bbs/HeaderListingFetch.h"
 
 #include "bbs/BbsTexts.h"
+#include "bbs/BufferedLines.h"
 #include "foundation/CodePage.h"
 #include "foundation/OemConversion.h"
 #include "foundation/Settings.h"
@@ -20,13 +21,9 @@ void HeaderListingFetch::handleResponse(const HostResponse &response) {
         return;
     QByteArray &buffer = channel_.procedureState().lineBuffer;
     buffer += channel_.context().run.oem.receivedToAnsi(response.text.left(response.length));
-    for (qsizetype cr = buffer.indexOf('\r'); cr >= 0; cr = buffer.indexOf('\r')) {
-        const QByteArray line = buffer.left(cr);
-        buffer.remove(0, cr + 1);
-        if (buffer.startsWith('\n'))
-            buffer.remove(0, 1);
+    while (const std::optional<QByteArray> line = takeLine(buffer)) {
         bool emptied = false;
-        handleLine(line, emptied);
+        handleLine(*line, emptied);
         if (emptied)
             return;
     }

@@ -1,6 +1,8 @@
 #include "core/Engine.h"
 
 #include "bbs/HeaderListingFetch.h"
+#include "bbs/PlainFetch.h"
+#include "bbs/PlainSend.h"
 #include "bbs/UnprotoCapture.h"
 #include "core/Automation.h"
 #include "core/CoreTexts.h"
@@ -117,11 +119,20 @@ void Engine::createChannels(int count) {
         connect(channels_[n].get(), &QsoChannel::automationEnded, this,
                 [this, n](int code) { automation_->procedureEnded(n, code); });
         if (store_)
-            channels_[n]->procedures().registerHandler(
-                ProcedureFamily::ListFetch,
-                std::make_unique<HeaderListingFetch>(*channels_[n], *store_, settings_));
+            registerMailProcedures(*channels_[n]);
     }
     resetPollBurst();
+}
+
+void Engine::registerMailProcedures(QsoChannel &channel) {
+    ProcedureTable &table = channel.procedures();
+    table.registerHandler(ProcedureFamily::ListFetch,
+                          std::make_unique<HeaderListingFetch>(channel, *store_, settings_));
+    table.registerHandler(ProcedureFamily::PlainFetch,
+                          std::make_unique<PlainFetch>(channel, *store_, settings_));
+    table.registerHandler(ProcedureFamily::PlainSend,
+                          std::make_unique<PlainSend>(channel, *store_, settings_,
+                                                      [this] { return option(Option::AddCrlf); }));
 }
 
 QsoChannel *Engine::channel(int n) const {

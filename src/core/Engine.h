@@ -171,6 +171,8 @@ signals:
 private:
     void configureTimers();
     void createStore();
+    // The BBS mail dialogues every channel can run.
+    void registerMailProcedures(QsoChannel &channel);
     void endRun();
     bool isPolling() const;
     void reportWriteError(const std::optional<QString> &error);

@@ -19,6 +19,13 @@ inline constexpr int sysopLogin = 38;
 inline constexpr int listingReceive = 3;
 inline constexpr int listingProbe = 36;
 
+// The phases of the plain message fetch and send after their first prompt.
+inline constexpr int plainFetchReceive = 5;
+inline constexpr int plainSendTitle = 7;
+inline constexpr int plainSendText = 8;
+inline constexpr int plainSendData = 9;
+inline constexpr int plainSendLastPrompt = 37;
+
 // The phases whose bytes are binary data and not for the RX pane.
 inline constexpr int compressedFetchData = 12;
 inline constexpr int autobinReceiveMailboxData = 22;

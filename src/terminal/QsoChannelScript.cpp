@@ -34,8 +34,13 @@ std::optional<ProcedureFamily> familyOf(int procedureCode) {
     case procedures::headerListingFetch:
         return ProcedureFamily::ListFetch;
     case procedures::plainFetch:
+    case procedures::plainFetchReceive:
         return ProcedureFamily::PlainFetch;
     case procedures::plainSend:
+    case procedures::plainSendTitle:
+    case procedures::plainSendText:
+    case procedures::plainSendData:
+    case procedures::plainSendLastPrompt:
         return ProcedureFamily::PlainSend;
     case procedures::compressedFetch:
         return ProcedureFamily::CompressedFetch;

@@ -124,6 +124,23 @@ int requestsSent(DemoSetup &demo) {
     return int(demo.engine.monitor().pane().text().count("fm QQ1ZZZ to QQ2BBS"));
 }
 
+// The demo moves mail compressed; these tests use the read and send commands.
+const QList<std::pair<QByteArray, QByteArray>> plainTransfers{{"RX pakattu siirto", "0"},
+                                                              {"TX pakattu siirto", "0"}};
+
+// A header of the default list marked for fetching, its local number the mailbox's.
+HeaderRecord markedHeader(qint32 bbsNumber) {
+    HeaderRecord record;
+    record.kind = 'B';
+    record.status = status::toFetch;
+    record.number = bbsNumber;
+    record.bbs_number = bbsNumber;
+    record.size = 200;
+    record.to = QByteArray("ALL");
+    record.from = QByteArray("QQ3ABC");
+    return record;
+}
+
 bool anyLinkUp(DemoSetup &demo) {
     for (int channel = 1; channel <= 4; ++channel)
         if (!demo.tnc.linkedCall(channel).isEmpty())
@@ -236,25 +253,77 @@ private slots:
         QCOMPARE(requestsSent(demo), 0);
     }
 
-    // Fetching marked messages: the transfer is not built yet, so the link is closed once the
-    // script has connected, the command is ready again and its timer re-armed.
-    void fetchingMessagesEndsCleanlyForNow() {
-        HeaderRecord marked;
-        marked.kind = 'P';
-        marked.status = status::toFetch;
-        marked.number = 7;
-        marked.bbs_number = 261555;
-        marked.to = QByteArray("QQ1ZZZ");
-        DemoSetup demo({}, [&marked](test::TempProgramDir &home) {
-            home.write("data/PERSONAL.lst", ListFile::mark + marked.encode());
+    // F6 with three marked headers (a plain message, one whose text begins with a blank line
+    // and an HTML document): three read commands on one connection, each file holding exactly
+    // what the mailbox sent, each header fetched; then the link goes and the timer is re-armed.
+    void fetchingMarkedMessages() {
+        const qint32 first = tncsim::BbsStation::firstNumber;
+        const QList<qint32> numbers{first + 1, first + tncsim::BbsStation::blankFirstIndex,
+                                    first + tncsim::BbsStation::htmlIndex};
+        DemoSetup demo(plainTransfers, [&numbers](test::TempProgramDir &home) {
+            QByteArray list = ListFile::mark;
+            for (const qint32 number : numbers)
+                list += markedHeader(number).encode();
+            home.write("data/ALL.lst", list);
         });
         demo.engine.automation().FetchMessages(Origin::User);
         QVERIFY(!demo.engine.commandEnabled(Command::FetchMessages));
         QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::FetchMessages); }));
+        QByteArrayList expectedReads;
+        for (const qint32 number : numbers)
+            expectedReads << "R " + QByteArray::number(number);
+        QCOMPARE(demo.bbs->heard(), expectedReads);
+        for (const HeaderRecord &record : demo.list("ALL")) {
+            QCOMPARE(record.status, status::unread);
+            const QByteArray sent = demo.bbs->readAnswer(*demo.bbs->message(record.bbs_number));
+            // The store keeps an HTML document apart, as n.html.
+            const bool html = record.bbs_number == numbers.last();
+            QCOMPARE(demo.home.read("mail/ALL/" + QString::number(record.number) +
+                                    (html ? ".html" : ".txt")),
+                     QByteArray(sent).replace("\r", "\r\n"));
+        }
         QVERIFY(demo.engine.messageFetchTimer().isActive());
-        QVERIFY(demo.runUntil([&] { return demo.tnc.linkedCall(4).isEmpty(); }));
-        QVERIFY(demo.engine.channel(4)->rx().text().contains("ei ole viel\xe4"));
+        QVERIFY(demo.runUntil([&] { return !anyLinkUp(demo); }));
+        int connects = 0;
+        for (int channel = 1; channel <= 4; ++channel)
+            connects += int(demo.engine.channel(channel)->rx().text().count("CONNECTED to QQ2BBS"));
+        QCOMPARE(connects, 1);
         QVERIFY(demo.prompter.shown.empty());
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // F7 with a written message in the personal list: the mailbox gets the send command, the
+    // title and exactly the text of the file; the message becomes sent.
+    void sendingAWrittenMessage() {
+        const QByteArray text = "Hello Bob,\r\n\r\nthe antenna is up again.\r\n" +
+                                QByteArray(70, '=') + "\r\n73 de QQ1ZZZ\r\n";
+        HeaderRecord written;
+        written.kind = 'P';
+        written.status = status::notSent;
+        written.number = 101;
+        written.to = QByteArray("QQ3ABC");
+        written.via = QByteArray("QQ2BBS");
+        written.from = QByteArray("QQ1ZZZ");
+        written.title = QByteArray("Antenna news");
+        written.size = int(text.size());
+        DemoSetup demo(plainTransfers, [&](test::TempProgramDir &home) {
+            home.write("data/PERSONAL.lst", ListFile::mark + written.encode());
+            home.write("mail/PERSONAL/101.txt", text);
+        });
+        demo.engine.automation().SendMessages();
+        QVERIFY(!demo.engine.commandEnabled(Command::SendMessages));
+        QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::SendMessages); }));
+        QCOMPARE(demo.bbs->sent().size(), std::size_t(1));
+        const tncsim::BbsStation::SentMessage &sent = demo.bbs->sent().front();
+        QCOMPARE(sent.command, QByteArray("SP"));
+        QCOMPARE(sent.to, QByteArray("QQ3ABC"));
+        QCOMPARE(sent.via, QByteArray("QQ2BBS"));
+        QCOMPARE(sent.title, QByteArray("Antenna news"));
+        QCOMPARE(sent.body, text);
+        QCOMPARE(demo.list("PERSONAL").front().status, status::read);
+        QVERIFY(demo.runUntil([&] { return !anyLinkUp(demo); }));
+        QVERIFY(demo.prompter.shown.empty());
+        QCOMPARE(demo.tnc.violationCount(), 0);
     }
 
     // No key or mouse for the idle period starts the header timer; it fetches unattended a

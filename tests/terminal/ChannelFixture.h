@@ -35,7 +35,7 @@ public:
         commands << command;
         commandKinds << kind;
     }
-    int transmitRoom(int) const override { return 0; }
+    int transmitRoom(int) const override { return room; }
 
     void clear() {
         channels.clear();
@@ -46,6 +46,7 @@ public:
     }
 
     ChannelEndpoint *echo = nullptr;
+    int room = 0; // the transmit-room figure the pacing of sent data reads
     QList<int> channels;
     QByteArrayList texts;
     QByteArrayList bytesSent;

@@ -163,6 +163,86 @@ private slots:
         QCOMPARE(reply, (accepted ? QByteArray("Ok\r") : QByteArray()) + prompt);
     }
 
+    // The read command in either case: routing line, header lines, a blank line, the body made
+    // from the number, the prompt; the special bodies; a number without a message.
+    void readCommand_data() {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("R, a plain bulletin")
+            << QByteArray("R 261501")
+            << QByteArray("R:261211/1401Z @:QQ2BBS.#QQ.FIN #:261501 [Home] $:261501_QQ2BBS\r"
+                          "From: QQ3ABC\rTo: KRX@WW\rSubject: Message 261501\r\r"
+                          "Message 261501 from QQ3ABC.\rSecond line of 261501.\r\r"
+                          "73 de QQ3ABC\r") +
+                   prompt;
+        QTest::newRow("r, private without a route")
+            << QByteArray("r 261500")
+            << QByteArray("R:261211/1400Z @:QQ2BBS.#QQ.FIN #:261500 [Home] $:261500_QQ2BBS\r"
+                          "From: QQ4DEF\rTo: QQ1ZZZ\rSubject: Message 261500\r\r"
+                          "Message 261500 from QQ4DEF.\rSecond line of 261500.\r\r"
+                          "73 de QQ4DEF\r") +
+                   prompt;
+        QTest::newRow("text begins with a blank line")
+            << QByteArray("R 261511")
+            << QByteArray("R:261211/1411Z @:QQ2BBS.#QQ.FIN #:261511 [Home] $:261511_QQ2BBS\r"
+                          "From: QQ3ABC\rTo: SALE@WW\rSubject: Message 261511\r\r"
+                          "\rMessage 261511 from QQ3ABC.\rSecond line of 261511.\r\r"
+                          "73 de QQ3ABC\r") +
+                   prompt;
+        QTest::newRow("an HTML document")
+            << QByteArray("R 261513")
+            << QByteArray("R:261211/1413Z @:QQ2BBS.#QQ.FIN #:261513 [Home] $:261513_QQ2BBS\r"
+                          "From: QQ3ABC\rTo: KRX@WW\rSubject: Message 261513\r\r"
+                          "<html>\r<head><title>Message 261513</title></head>\r"
+                          "<body><p>Message 261513 in HTML.</p></body>\r</html>\r") +
+                   prompt;
+        QTest::newRow("no such message") << QByteArray("R 999") << "No message 999.\r" + prompt;
+    }
+    void readCommand() {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, answer);
+        Session s;
+        QCOMPARE(s.ask(command), answer);
+    }
+
+    // The send commands with and without a route: title asked, text taken byte for byte up to
+    // the line "/EX" (a line holding "/EX" among other text is text), then the prompt.
+    void sendCommand_data() {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QByteArray>("via");
+        QTest::newRow("SP with @ joined") << QByteArray("SP QQ3ABC@QQ2BBS") << QByteArray("SP")
+                                          << QByteArray("QQ3ABC") << QByteArray("QQ2BBS");
+        QTest::newRow("S with @ apart")
+            << QByteArray("S ALL @ WW") << QByteArray("S") << QByteArray("ALL") << QByteArray("WW");
+        QTest::newRow("sb without a route, lower case")
+            << QByteArray("sb all") << QByteArray("SB") << QByteArray("ALL") << QByteArray();
+    }
+    void sendCommand() {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, kind);
+        QFETCH(QByteArray, to);
+        QFETCH(QByteArray, via);
+        Session s;
+        QCOMPARE(s.ask(command), QByteArray("Enter title of message:\r"));
+        QVERIFY(s.ask("Hello there").startsWith("Enter text"));
+        const QByteArray body = "First line\r\n\r\nSee the /EX trick\r\n\xe4 last\r\n";
+        s.link.take();
+        s.bbs.received(s.link, body.left(13));
+        s.bbs.received(s.link, body.mid(13));
+        QVERIFY(s.link.take().isEmpty());
+        QCOMPARE(s.ask("/EX"), "Message stored.\r" + prompt);
+        QCOMPARE(s.bbs.sent().size(), std::size_t(1));
+        const BbsStation::SentMessage &sent = s.bbs.sent().front();
+        QCOMPARE(sent.command, kind);
+        QCOMPARE(sent.to, to);
+        QCOMPARE(sent.via, via);
+        QCOMPARE(sent.title, QByteArray("Hello there"));
+        QCOMPARE(sent.body, body);
+        QVERIFY(s.ask("LL 1").endsWith(prompt)); // back at the commands
+    }
+
     void leavesOnBye() {
         Session s;
         QVERIFY(s.ask("B").startsWith("73 de QQ2BBS"));

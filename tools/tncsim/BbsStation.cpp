@@ -38,6 +38,25 @@ std::optional<quint32> requestedNumber(const QByteArray &text) {
     return number;
 }
 
+// A body made from the message's number, so that a test can tell exactly what was read.
+QByteArray generatedBody(int index, const BbsStation::Message &m) {
+    const QByteArray number = QByteArray::number(m.number);
+    if (index == BbsStation::htmlIndex)
+        return "<html>\r<head><title>Message " + number + "</title></head>\r<body><p>Message " +
+               number + " in HTML.</p></body>\r</html>\r";
+    const QByteArray body = "Message " + number + " from " + m.from + ".\rSecond line of " +
+                            number + ".\r\r73 de " + m.from + "\r";
+    return index == BbsStation::blankFirstIndex ? "\r" + body : body;
+}
+
+// The first text of a line that is neither blank nor a control character.
+qsizetype leadingSpace(const QByteArray &line) {
+    qsizetype lead = 0;
+    while (lead < line.size() && uchar(line.at(lead)) <= ' ')
+        ++lead;
+    return lead;
+}
+
 } // namespace
 
 BbsStation::BbsStation(const QByteArray &call, ListingForm form, int messageCount,
@@ -65,6 +84,7 @@ BbsStation::BbsStation(const QByteArray &call, ListingForm form, int messageCoun
         m.dateTime = "1211/" + QByteArray::number(1000 + i % 60).right(2).prepend("14");
         m.subject = "Message " + QByteArray::number(m.number);
         m.date = "26" + m.dateTime.left(4);
+        m.body = generatedBody(i, m);
         messages_.push_back(m);
     }
     if (postIntervalMs > 0)
@@ -88,6 +108,19 @@ QByteArray BbsStation::listingLine(const Message &m) const {
                                       QByteArray::number(m.size).rightJustified(6, ' ');
     return head + ' ' + m.to.leftJustified(6, ' ') + route + m.from.leftJustified(6, ' ') + ' ' +
            m.dateTime + ' ' + m.subject + '\r';
+}
+
+const BbsStation::Message *BbsStation::message(qint32 number) const {
+    const auto found = std::ranges::find(messages_, number, &Message::number);
+    return found == messages_.end() ? nullptr : &*found;
+}
+
+QByteArray BbsStation::readAnswer(const Message &m) const {
+    const QByteArray number = QByteArray::number(m.number);
+    const QByteArray to = m.route.isEmpty() ? m.to : m.to + '@' + m.route;
+    return "R:" + m.date + '/' + m.dateTime.right(4) + "Z @:" + call() + ".#QQ.FIN #:" + number +
+           " [Home] $:" + number + '_' + call() + "\rFrom: " + m.from + "\rTo: " + to +
+           "\rSubject: " + m.subject + "\r\r" + m.body;
 }
 
 QByteArray BbsStation::unprotoLine(const Message &m) {
@@ -203,7 +236,10 @@ void BbsStation::received(Connection &connection, const QByteArray &data) {
         const auto found = sessions_.find(&connection);
         if (found == sessions_.end())
             return; // the user left
-        command(connection, found->second, line.trimmed());
+        if (found->second.entry == Entry::Command)
+            command(connection, found->second, line.trimmed());
+        else
+            compose(connection, found->second, line);
     }
 }
 
@@ -241,6 +277,12 @@ void BbsStation::command(Connection &connection, Session &session, const QByteAr
         list(connection, chosen);
         return;
     }
+    if (verb == "R" && words.size() == 2) {
+        read(connection, words[1]);
+        return;
+    }
+    if ((verb == "S" || verb == "SP" || verb == "SB") && startSend(connection, session, words))
+        return;
     if (verb == "SYS") {
         challenge(connection, session);
         return;
@@ -260,6 +302,53 @@ void BbsStation::list(Connection &connection, const std::vector<const Message *>
             text += listingLine(*m);
     }
     connection.send(text + prompt());
+}
+
+void BbsStation::read(Connection &connection, const QByteArray &number) {
+    bool isNumber = false;
+    const Message *m = message(number.toInt(&isNumber));
+    if (!isNumber || !m) {
+        connection.send("No message " + number + ".\r" + prompt());
+        return;
+    }
+    connection.send(readAnswer(*m) + prompt());
+}
+
+// "SP QQ3ABC@QQ2BBS", "S ALL @ WW": the words after the command make the address.
+bool BbsStation::startSend(Connection &connection, Session &session, const QByteArrayList &words) {
+    const QByteArray address = words.mid(1).join();
+    const qsizetype at = address.indexOf('@');
+    const QByteArray to = at < 0 ? address : address.left(at);
+    if (to.isEmpty())
+        return false;
+    session.composing = {words.front().toUpper(),
+                         to.toUpper(),
+                         at < 0 ? QByteArray() : address.mid(at + 1).toUpper(),
+                         {},
+                         {}};
+    session.entry = Entry::Title;
+    connection.send("Enter title of message:\r");
+    return true;
+}
+
+void BbsStation::compose(Connection &connection, Session &session, const QByteArray &line) {
+    SentMessage &message = session.composing;
+    if (session.entry == Entry::Title) {
+        message.title = line.trimmed();
+        session.entry = Entry::Text;
+        connection.send("Enter text of message, end with /EX or Ctrl-Z:\r");
+        return;
+    }
+    const QByteArray content = line.trimmed();
+    if (content.compare("/EX", Qt::CaseInsensitive) != 0 && content != "\x1a") {
+        message.body += line;
+        return;
+    }
+    // The LF that ended the last text line comes before "/EX".
+    message.body += line.left(leadingSpace(line));
+    sent_.push_back(std::exchange(message, {}));
+    session.entry = Entry::Command;
+    connection.send("Message stored.\r" + prompt());
 }
 
 // "QQ2BBS-0>  12 3 7 28 5 [0852415395]": five distinct positions of printable characters.

@@ -19,6 +19,13 @@ namespace krx::tncsim {
 // five characters (the first five of the answer line), by MD5 over the number and the password,
 // or by the password itself. Lines end in CR, as on the air.
 //
+// "R n" (either case) reads message n: its routing line "R:...", the header lines "From:",
+// "To:" and "Subject:", a blank line, the body and the prompt. Every generated message has a
+// body made from its number; one begins with a blank line and one is an HTML document.
+// "S CALL", "SP CALL" and "SB CALL", each with an optional "@ VIA" (with or without blanks),
+// ask for the title, then for the text, which runs up to a line "/EX"; what was sent is kept
+// byte for byte, and the mailbox answers and prompts.
+//
 // It also keeps FBB's unproto header service. Every new message's header goes out as a UI
 // frame to FBB, one line a frame: "5301 B 1234 ALL@WW QQ3ABC 261211 Subject". A UI frame to
 // the mailbox's unproto box (its own call unless set) reading "? " + M in 8 hexadecimal digits
@@ -44,7 +51,21 @@ public:
         QByteArray dateTime; // MMDD/HHMM
         QByteArray subject;
         QByteArray date; // YYMMDD, for the unproto header line
+        QByteArray body; // lines ending in CR
     };
+
+    // A message given with the send command.
+    struct SentMessage {
+        QByteArray command; // "S", "SP" or "SB", upper case
+        QByteArray to;
+        QByteArray via; // empty: none
+        QByteArray title;
+        QByteArray body; // every byte after the title line up to the line "/EX"
+    };
+
+    // The generated messages at these positions have the special bodies.
+    static constexpr int blankFirstIndex = 11;
+    static constexpr int htmlIndex = 13;
 
     static constexpr int defaultMessageCount = 300;
     static constexpr qint32 firstNumber = 261500;
@@ -61,6 +82,11 @@ public:
                         int messageCount = defaultMessageCount, qint64 postIntervalMs = 0);
 
     const std::vector<Message> &messages() const { return messages_; }
+    const Message *message(qint32 number) const;
+    // What "R n" answers, the prompt not included.
+    QByteArray readAnswer(const Message &message) const;
+    // The messages given with the send command, in order.
+    const std::vector<SentMessage> &sent() const { return sent_; }
     // Every command line the mailbox has been given, in order.
     const QByteArrayList &heard() const { return heard_; }
     QByteArray prompt() const;
@@ -95,8 +121,12 @@ public:
     void timePassed(qint64 milliseconds) override;
 
 private:
+    enum class Entry { Command, Title, Text };
+
     struct Session {
         LineBuffer lines;
+        Entry entry = Entry::Command;
+        SentMessage composing;
         QByteArray expectedAnswer; // the five characters of an open SYS challenge
         QByteArray challengeNumber;
         bool sysop = false;
@@ -104,6 +134,9 @@ private:
 
     void command(Connection &connection, Session &session, const QByteArray &line);
     void list(Connection &connection, const std::vector<const Message *> &chosen);
+    void read(Connection &connection, const QByteArray &number);
+    bool startSend(Connection &connection, Session &session, const QByteArrayList &words);
+    void compose(Connection &connection, Session &session, const QByteArray &line);
     void challenge(Connection &connection, Session &session);
     bool acceptsAnswer(const Session &session, const QByteArray &answer) const;
     void broadcast(const QByteArrayList &lines);
@@ -119,6 +152,7 @@ private:
     std::optional<Period> posting_;
     std::map<Connection *, Session> sessions_;
     QByteArrayList heard_;
+    std::vector<SentMessage> sent_;
     int challenges_ = 0;
 };
 

@@ -1,0 +1,40 @@
+#include "bbs/TransferNotices.h"
+
+#include "bbs/BbsTexts.h"
+#include "foundation/CodePage.h"
+#include "foundation/Prompter.h"
+#include "terminal/QsoChannel.h"
+#include "transport/HostResponse.h"
+
+#include <QDir>
+
+namespace krx {
+
+Language TransferNotices::language() const {
+    return channel_.context().run.language();
+}
+
+void TransferNotices::openMeter(const QByteArray &number, const BiText &ending, int maximum) {
+    channel_.meter().OpenMeter(bbstexts::meterCaptionStart.in(language()) +
+                                   QString::fromLatin1(number) + ending.in(language()),
+                               maximum);
+}
+
+void TransferNotices::showDone(const QByteArray &number, const BiText &what) {
+    const TransferMeter &meter = channel_.meter();
+    const QString text = bbstexts::messageNoticeStart.in(language()) + QString::fromLatin1(number) +
+                         what.in(language()) + QString::number(meter.position()) +
+                         bbstexts::noticeBytes.in(language()) + meter.speedText() +
+                         QLatin1Char('\r');
+    channel_.ShowText(stringToAnsi(text), textcodes::notice);
+}
+
+void TransferNotices::fileError(const QString &path, const QString &error) {
+    channel_.context().run.services.prompter.notify(QString(),
+                                                    bbstexts::messageFileError.in(language()) +
+                                                        QDir::toNativeSeparators(path) +
+                                                        QLatin1Char('\n') + error,
+                                                    MessageIcon::Error);
+}
+
+} // namespace krx

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "foundation/Language.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace krx {
+
+class QsoChannel;
+
+// What the plain transfers show of one message: the meter caption while it moves and the
+// notice (display code 9) once it has moved.
+class TransferNotices {
+public:
+    explicit TransferNotices(QsoChannel &channel) : channel_(channel) {}
+
+    // "Msg #" + number + `ending`, with the message's size as the meter's maximum.
+    void openMeter(const QByteArray &number, const BiText &ending, int maximum);
+    // "Message #" + number + `what` + the meter's position + " bytes, " + its speed + CR.
+    void showDone(const QByteArray &number, const BiText &what);
+    // A message file that cannot be created or read: the user is told without the line
+    // waiting for him.
+    void fileError(const QString &path, const QString &error);
+
+private:
+    Language language() const;
+
+    QsoChannel &channel_;
+};
+
+} // namespace krx

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "../store/StoreFixture.h"
+#include "../terminal/ChannelFixture.h"
+#include "store/MessageStore.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace krx::test {
+
+// The BBS ends its prompt line as every other line.
+inline constexpr char bbsPrompt[] = "(1) QQ2BBS BBS (H for help) >\r";
+
+// A channel on which the script bbs.txt has connected to the home BBS for one of the mail
+// procedures, with a message store beside it. The read command is "R", the send command "S".
+class MailFixture : public ChannelFixture {
+public:
+    explicit MailFixture(const Adjust &adjust = {})
+        : ChannelFixture([&adjust](Settings &s) {
+              s.readCommand = "R";
+              s.sendCommand = "S";
+              if (adjust)
+                  adjust(s);
+          }),
+          store(stores.started()) {
+        home.write("autocon/bbs.txt", "c QQ2BBS\r\n");
+    }
+
+    void connect(int procedure) {
+        QVERIFY(engine->StartScript(procedure, "autocon\\bbs.txt"));
+        engine->channelState().connect_initiated_here = true;
+        setLinkState(LinkState::Connected);
+        linkStatus("(1) CONNECTED to QQ2BBS");
+        send.clear();
+    }
+    void linkLost() { linkStatus("(1) DISCONNECTED fm QQ2BBS"); }
+    int procedure() const { return engine->procedureState().Procedure; }
+    // The procedure closed the link and ended, and told the user once about `fileName`.
+    void verifyEndedOnFileError(const QString &fileName) {
+        QCOMPARE(send.commands, QByteArrayList{"d"});
+        QCOMPARE(ended.size(), 1);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(prompter.shown.size(), std::size_t(1));
+        QVERIFY(prompter.shown.front().text.contains(fileName));
+    }
+    // The notices the procedure showed (display code 9).
+    QByteArrayList notices() const {
+        QByteArrayList found;
+        for (const QByteArray &line : rxLines())
+            if (line.startsWith("Viesti") || line.startsWith("Message #"))
+                found << line;
+        return found;
+    }
+
+    StoreFixture stores;
+    MessageStore &store;
+    QSignalSpy ended{engine.get(), &QsoChannel::automationEnded};
+};
+
+} // namespace krx::test
