@@ -373,6 +373,18 @@ private slots:
         QCOMPARE(w.memo()->toPlainText(), QStringLiteral("Mine\nDropped\n"));
     }
 
+    void textStopsAtItsLimit() {
+        Composer c;
+        Tlahetys &w = c.open();
+        c.type(w.memo(), QStringLiteral("ab"));
+        w.memo()->moveCursor(QTextCursor::Start);
+        QApplication::clipboard()->setText(QString(ComposerTextEdit::maxLength, QLatin1Char('x')));
+        w.memo()->paste();
+        const QString text = w.memo()->toPlainText();
+        QCOMPARE(text.size(), ComposerTextEdit::maxLength);
+        QVERIFY(text.endsWith(QStringLiteral("xab")));
+    }
+
     void addressPickFillsToAndVia() {
         Composer c;
         c.pick = AddressPick{"QQ7ABC", "QQ8BBS"};

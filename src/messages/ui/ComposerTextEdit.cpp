@@ -1,8 +1,8 @@
 #include "messages/ui/ComposerTextEdit.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScopedValueRollback>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QUrl>
 
@@ -13,36 +13,54 @@ ComposerTextEdit::ComposerTextEdit(QWidget *parent) : QTextEdit(parent) {
     setLineWrapMode(QTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(document(), &QTextDocument::contentsChange, this, &ComposerTextEdit::contentsChanged);
+    connect(document(), &QTextDocument::contentsChange, this, &ComposerTextEdit::keepWithinLength);
+}
+
+QTextCharFormat ComposerTextEdit::plainFormat(const QColor &colour) {
+    QTextCharFormat format;
+    format.setForeground(colour);
+    format.setFontWeight(QFont::Normal);
+    format.setFontItalic(false);
+    format.setFontUnderline(false);
+    return format;
 }
 
 void ComposerTextEdit::showQuote(const QString &quote) {
-    {
-        const QScopedValueRollback<bool> own(adjusting_, true);
-        setPlainText(quote.left(maxLength));
-        colour(0, document()->characterCount() - 1, quotedColour());
-    }
+    setPlainText(quote.left(maxLength));
+    colour(0, length(), quotedColour());
     replyMode_ = true;
     moveCursor(QTextCursor::Start);
     document()->setModified(false);
 }
 
+void ComposerTextEdit::insert(QTextCursor &cursor, const QString &text) {
+    const int room = maxLength - length() + (cursor.selectionEnd() - cursor.selectionStart());
+    const QString fitting = text.left(std::max(room, 0));
+    if (!replyMode_) {
+        cursor.insertText(fitting);
+        return;
+    }
+    QTextCharFormat format = cursor.charFormat();
+    format.merge(plainFormat(addedColour()));
+    cursor.insertText(fitting, format);
+}
+
 void ComposerTextEdit::replaceText(const QString &text) {
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
+    insert(cursor, text);
 }
 
 void ComposerTextEdit::appendText(const QString &text) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
+    insert(cursor, text);
 }
 
 void ComposerTextEdit::insertAtCaret(const QString &text) {
     QTextCursor cursor = textCursor();
     const int caret = cursor.position();
-    cursor.insertText(text);
+    insert(cursor, text);
     cursor.setPosition(caret);
     setTextCursor(cursor);
 }
@@ -59,30 +77,33 @@ void ComposerTextEdit::colour(int from, int to, const QColor &colour) {
     QTextCursor cursor(document());
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
-    QTextCharFormat format;
-    format.setForeground(colour);
-    format.setFontWeight(QFont::Normal);
-    format.setFontItalic(false);
-    format.setFontUnderline(false);
-    cursor.mergeCharFormat(format);
+    cursor.mergeCharFormat(plainFormat(colour));
 }
 
-void ComposerTextEdit::contentsChanged(int position, int /*removed*/, int added) {
-    if (adjusting_ || added <= 0)
+void ComposerTextEdit::keyPressEvent(QKeyEvent *event) {
+    const bool typesText = !event->text().isEmpty() && event->text().at(0) >= QLatin1Char(' ') &&
+                           !(event->modifiers() & Qt::ControlModifier);
+    if (typesText && length() >= maxLength && !textCursor().hasSelection())
+        return;
+    // What is typed takes the caret's format: in reply mode that is black.
+    if (typesText && replyMode_)
+        mergeCurrentCharFormat(plainFormat(addedColour()));
+    QTextEdit::keyPressEvent(event);
+}
+
+// A last guard for text that arrives another way (an input method): what does not fit is
+// taken away just before the caret, where it arrived.
+void ComposerTextEdit::keepWithinLength(int position, int /*removed*/, int added) {
+    const int excess = length() - maxLength;
+    if (adjusting_ || excess <= 0)
         return;
     const QScopedValueRollback<bool> own(adjusting_, true);
-    const int length = document()->characterCount() - 1; // without the closing paragraph mark
-    int end = std::min(position + added, length);
-    const int excess = length - maxLength;
-    if (excess > 0) {
-        QTextCursor cursor(document());
-        cursor.setPosition(std::max(position, end - excess));
-        cursor.setPosition(end, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        end = std::min(end, document()->characterCount() - 1);
-    }
-    if (replyMode_)
-        colour(position, end, addedColour());
+    const int caret = textCursor().position();
+    const int end = caret > position && caret <= position + added ? caret : position + added;
+    QTextCursor cursor(document());
+    cursor.setPosition(std::max(0, std::min(end, length()) - excess));
+    cursor.setPosition(std::min(end, length()), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
 }
 
 bool ComposerTextEdit::canInsertFromMimeData(const QMimeData *source) const {
@@ -102,7 +123,9 @@ void ComposerTextEdit::insertFromMimeData(const QMimeData *source) {
             emit fileDropped(urls.constFirst().toLocalFile());
         return;
     }
-    QTextEdit::insertFromMimeData(source);
+    QTextCursor cursor = textCursor();
+    insert(cursor, source->text());
+    setTextCursor(cursor);
 }
 
 } // namespace krx

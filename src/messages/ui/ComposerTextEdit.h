@@ -37,10 +37,15 @@ signals:
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void contentsChanged(int position, int removed, int added);
+    int length() const { return document()->characterCount() - 1; }
+    // Inserts at the cursor what fits of the text, black in reply mode.
+    void insert(QTextCursor &cursor, const QString &text);
+    void keepWithinLength(int position, int removed, int added);
     void colour(int from, int to, const QColor &colour);
+    static QTextCharFormat plainFormat(const QColor &colour);
 
     bool replyMode_ = false;
     bool adjusting_ = false; // the change is our own: colouring or cutting to length

@@ -252,6 +252,9 @@ bool Tlahetys::eventFilter(QObject *watched, QEvent *event) {
         }
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (enter && (watched == kenelle_ || watched == kautta_)) {
+            // Where the window is not active the focus moves without a focus-out event.
+            if (watched == kenelle_)
+                fillViaFromAddressBook();
             msg_aihe_->setFocus(Qt::TabFocusReason);
             return true;
         }
