@@ -373,6 +373,35 @@ private slots:
         QCOMPARE(w.memo()->toPlainText(), QStringLiteral("Mine\nDropped\n"));
     }
 
+    void insertedFileKeepsTheCaret() {
+        Composer c;
+        c.f.home.write(QStringLiteral("part.txt"), "inserted\r\n");
+        Tlahetys &w = c.open();
+        c.type(w.memo(), QStringLiteral("Before after"));
+        QTextCursor caret = w.memo()->textCursor();
+        caret.setPosition(7);
+        w.memo()->setTextCursor(caret);
+        c.f.prompter.fileNext(c.f.home.filePath(QStringLiteral("part.txt")));
+        w.menus().action(ComposerCommand::InsertFile)->trigger();
+        QCOMPARE(w.memo()->toPlainText(), QStringLiteral("Before inserted\nafter"));
+        QCOMPARE(w.memo()->textCursor().position(), 7);
+    }
+
+    void popupTogglesTheFont() {
+        Composer c;
+        Tlahetys &w = c.open();
+        QSignalSpy toggled(&w, &Tlahetys::toggleChanged);
+        QAction *toggle = w.menus().popupAction(ComposerCommand::ToggleFont);
+        toggle->trigger();
+        QVERIFY(w.isToggled());
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(toggled.count(), 1);
+        QCOMPARE(toggled.at(0).at(0).toBool(), true);
+        toggle->trigger();
+        QVERIFY(!w.isToggled());
+        QVERIFY(!toggle->isChecked());
+    }
+
     void textStopsAtItsLimit() {
         Composer c;
         Tlahetys &w = c.open();
