@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -26,8 +27,9 @@ const QByteArray closingBlock = "\r\n" + QByteArray(49, ' ') + "KRX 2.08\r\n\r\n
 // A started store, an address book and a composer on them, in English.
 class Composer {
 public:
-    Composer() : book(f.home.filePath(QStringLiteral("abook.txt"))) {
-        f.settings.language = Language::English;
+    explicit Composer(Language language = Language::English)
+        : book(f.home.filePath(QStringLiteral("abook.txt"))), language(language) {
+        f.settings.language = language;
         f.started();
     }
 
@@ -37,8 +39,8 @@ public:
                                                   pickedAt = QPoint(x, y);
                                                   return pick;
                                               },
-                                              f.prompter, f.clock, directory, Language::English,
-                                              "QQ1ZZZ", "QQ2BBS", notConfigured},
+                                              f.prompter, f.clock, directory, language, "QQ1ZZZ",
+                                              "QQ2BBS", notConfigured},
                               7);
         closed = std::make_unique<QSignalSpy>(window.data(), &Tlahetys::closed);
         window->resize(700, 500);
@@ -70,6 +72,7 @@ public:
     test::StoreFixture f;
     ProgramDirectory directory{f.home.path()};
     AddressBook book;
+    Language language;
     std::optional<AddressPick> pick;
     QPoint pickedAt;
     QPointer<Tlahetys> window;
@@ -134,6 +137,20 @@ private slots:
         QCOMPARE(list[0].via.text(), QByteArray("QQ2BBS"));
         QCOMPARE(list[0].title.text(), QByteArray("Hello"));
         QCOMPARE(c.savedFile(101), "Line one\r\nLine two\r\n" + closingBlock);
+    }
+
+    void finnishComposer() {
+        Composer c(Language::Finnish);
+        Tlahetys &w = c.open();
+        QCOMPARE(w.menus().menuBar()->objectName(), QStringLiteral("MainMenu1"));
+        QCOMPARE(w.Lahetabtn()->text(), QStringLiteral("Lahetettäväksi"));
+        QCOMPARE(w.kautta()->toolTip(), QStringLiteral("Vastaanottajan postilaatikko"));
+        c.type(w.memo(), QStringLiteral("x"));
+        c.f.prompter.answerNext(MessageAnswer::Cancel);
+        QTest::mouseClick(w.keskenbtn(), Qt::LeftButton);
+        QCOMPARE(c.f.prompter.shown.at(0).text,
+                 QStringLiteral("Haluatko tallentaa muutokset keskeneräiseksi odottamaan ?"));
+        QCOMPARE(c.f.prompter.shown.at(0).caption, QStringLiteral("Kysymys"));
     }
 
     void unchangedClosesWithoutQuestion() {

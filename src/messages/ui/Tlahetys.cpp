@@ -187,8 +187,11 @@ void Tlahetys::PrepareReply(int listIndex, const HeaderRecord &answered) {
     if (!path)
         return;
     const FileResult<QByteArray> text = readWholeFile(*path);
-    if (!text.ok())
+    if (!text.ok()) {
+        context_.prompter.message(QString(), t::fileOpeningFailed.in(context_.language),
+                                  MessageIcon::Error, MessageButtons::Ok);
         return;
+    }
     const ReplyQuote quote = quoteMessage(text.value());
     memo_->showQuote(ansiToString(quote.text));
     bool asBulletin = false;
@@ -235,7 +238,6 @@ void Tlahetys::LoadMessage(int index, const HeaderRecord &record) {
     kautta_->setText(ansiToString(record.via.text()));
     msg_aihe_->setText(ansiToString(record.title.text()));
     privat_->setChecked(record.kind == 'P');
-    unfinished_ = record.status == status::unfinished;
     if (const std::optional<QString> text = message_->loadText())
         memo_->setPlainText(*text);
     memo_->document()->setModified(false);
@@ -263,7 +265,10 @@ bool Tlahetys::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && watched == kenelle_) {
-        fillViaFromAddressBook();
+        // Another window or a menu taking the keys for a while is no leaving of the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            fillViaFromAddressBook();
     }
     return MdiChildWindow::eventFilter(watched, event);
 }
