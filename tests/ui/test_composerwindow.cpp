@@ -1,8 +1,11 @@
 #include "../store/StoreFixture.h"
+#include "foundation/WindowMessageEvent.h"
 #include "messages/AddressBook.h"
 #include "messages/ui/ComposerMenus.h"
 #include "messages/ui/ComposerTextEdit.h"
 #include "messages/ui/Tlahetys.h"
+#include "store/ui/HeaderTableModel.h"
+#include "store/ui/Tlista.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,6 +154,27 @@ private slots:
         QCOMPARE(c.f.prompter.shown.at(0).text,
                  QStringLiteral("Haluatko tallentaa muutokset keskeneräiseksi odottamaan ?"));
         QCOMPARE(c.f.prompter.shown.at(0).caption, QStringLiteral("Kysymys"));
+    }
+
+    // The lists window showing the personal list shows the saved header at once.
+    void savedHeaderAppearsInTheListsWindow() {
+        Composer c;
+        Tlista lists(*c.f.store, c.f.prompter,
+                     Tlista::Setup{Language::English, HeaderGridLayout::load(*c.f.mainSettings)});
+        lists.show();
+        WindowMessageEvent::post(&lists, CM_LOAD_LISTS);
+        QCoreApplication::sendPostedEvents();
+        lists.openList(MessageStore::personalList);
+        QVERIFY(QTest::qWaitFor([&] { return lists.showsGrid(); }, 5000));
+        Tlahetys &w = c.open();
+        c.type(w.kenelle(), QStringLiteral("QQ5XYZ"));
+        c.type(w.memo(), QStringLiteral("text"));
+        c.f.prompter.answerNext(MessageAnswer::Yes);
+        QTest::mouseClick(w.keskenbtn(), Qt::LeftButton);
+        QVERIFY(c.isGone());
+        const std::vector<HeaderRecord> &shown = lists.headers()->records();
+        QCOMPARE(shown.size(), std::size_t(1));
+        QCOMPARE(shown[0], c.personalList().at(0));
     }
 
     void unchangedClosesWithoutQuestion() {
