@@ -1,0 +1,125 @@
+#pragma once
+
+#include "foundation/Language.h"
+#include "messages/AddressBook.h"
+#include "messages/OutgoingMessage.h"
+#include "store/HeaderRecord.h"
+#include "widgets/MdiChildWindow.h"
+
+#include <QByteArray>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace krx {
+
+class Clock;
+class ComposerMenus;
+class ComposerTextEdit;
+class MessageStore;
+class ProgramDirectory;
+class Prompter;
+enum class ComposerCommand;
+
+// What a composer works with; the referenced objects outlive it.
+struct ComposerContext {
+    MessageStore &store;
+    AddressBook &addressBook;
+    AddressPicker pickAddress; // the address book's modal pick
+    Prompter &prompter;
+    Clock &clock;
+    const ProgramDirectory &directory;
+    Language language = Language::Finnish;
+    QByteArray ownCall;
+    QByteArray homeBbs;
+    bool notConfigured = false;
+};
+
+// The message composer: a new message, a reply or a written message edited again. Closing
+// asks whether to save it, to be sent or as unfinished, into the personal list. The window
+// frees itself when it has closed.
+class Tlahetys : public MdiChildWindow {
+    Q_OBJECT
+public:
+    // A new message; `number` is the composer number of the window-list entries.
+    Tlahetys(ComposerContext context, int number, QWidget *parent = nullptr);
+    ~Tlahetys() override;
+
+    int number() const { return number_; }
+
+    // Answers the header `answered` of list `listIndex`: quotes its text and addresses the
+    // reply. A message whose file is missing leaves the composer empty.
+    void PrepareReply(int listIndex, const HeaderRecord &answered);
+    // Opens the written message whose header is at `index` of the personal list.
+    void LoadMessage(int index, const HeaderRecord &record);
+
+    EditActions editActions() const override { return {true, true, true}; }
+
+    QLineEdit *kenelle() const { return kenelle_; }
+    QLineEdit *kautta() const { return kautta_; }
+    QLineEdit *msg_aihe() const { return msg_aihe_; }
+    QCheckBox *privat() const { return privat_; }
+    ComposerTextEdit *memo() const { return memo_; }
+    QPushButton *Lahetabtn() const { return Lahetabtn_; }
+    QPushButton *keskenbtn() const { return keskenbtn_; }
+    ComposerMenus &menus() const { return *menus_; }
+
+signals:
+    // The window has closed: its window-list entries go.
+    void closed(int number);
+    // Closed while the program is not configured: the first-run warning is due.
+    void notConfigured();
+    // The user toggled the font (stored as `toggle on write`).
+    void toggleChanged(bool on);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void fontInUseChanged() override;
+
+private:
+    void buildFields();
+    void buildButtons();
+    void connectCommands();
+    void onCommand(ComposerCommand command, void (Tlahetys::*handler)());
+    void showViaHint();
+    void fillViaFromAddressBook();
+    void pickAddress();
+    void requestClose();
+    bool mayClose();
+    bool save();
+    bool changed() const;
+    void offerAddressBookEntry(const QByteArray &call, const QByteArray &via);
+    std::optional<QString> readChosenFile();
+    std::optional<QString> readFile(const QString &path);
+    void Leikkaa1Click();
+    void Kopioi1Click();
+    void Liita1Click();
+    void Valitsekaikki1Click();
+    void Allekirjoitus1Click();
+    void Liitatiedosto1Click();
+    void Haepohjaksi1Click();
+    void Vaihdafont1Click();
+    void fileDropped(const QString &path);
+    void sevenPlusNameDropped(const QString &name);
+
+    ComposerContext context_;
+    int number_;
+    std::optional<OutgoingMessage> message_;
+    std::unique_ptr<ComposerMenus> menus_;
+    QLineEdit *kenelle_ = nullptr;
+    QLineEdit *kautta_ = nullptr;
+    QLineEdit *msg_aihe_ = nullptr;
+    QCheckBox *privat_ = nullptr;
+    QToolButton *avaa_oskirja_ = nullptr;
+    ComposerTextEdit *memo_ = nullptr;
+    QPushButton *Lahetabtn_ = nullptr;
+    QPushButton *keskenbtn_ = nullptr;
+    bool unfinished_ = false;
+    bool closeDecided_ = false;
+};
+
+} // namespace krx
