@@ -2,6 +2,7 @@
 // the login answered and hidden, both ways relayed, either end closing the other; a small
 // server on 127.0.0.1 plays the BBS.
 
+#include "StationLink.h"
 #include "tncsim/BridgeStation.h"
 #include "tncsim/TelnetLogin.h"
 #include "tncsim/TelnetStream.h"
@@ -12,6 +13,7 @@
 #include <memory>
 
 using namespace krx::tncsim;
+using krx::test::StationLink;
 
 namespace {
 
@@ -25,28 +27,6 @@ const QByteArray fbbGreeting =
     "[FBB-7.0.11-AB1FHMRX$]\r\nQQ2BBS BBS, QTH JO00AA.\r\n(1) QQ2BBS BBS (H for help) >\r\n";
 const QByteArray radioGreeting =
     "[FBB-7.0.11-AB1FHMRX$]\rQQ2BBS BBS, QTH JO00AA.\r(1) QQ2BBS BBS (H for help) >\r";
-
-// The radio end of a link, ending as the link layer ends it: closed, then the station told.
-class RadioLink final : public Connection {
-public:
-    explicit RadioLink(Station &station) : station_(station) {}
-    QByteArray localCall() const override { return station_.call(); }
-    QByteArray remoteCall() const override { return "QQ1ZZZ-3"; }
-    bool isOpen() const override { return open; }
-    void send(const QByteArray &data) override { heard += data; }
-    void disconnect() override {
-        if (!open)
-            return;
-        open = false;
-        station_.disconnected(*this);
-    }
-
-    QByteArray heard;
-    bool open = true;
-
-private:
-    Station &station_;
-};
 
 // A BBS's telnet port with one caller at a time, driven by the test.
 class TelnetPort {
@@ -89,16 +69,16 @@ public:
 };
 
 struct Bridged {
-    Bridged() : bridge("QQ2BBS", QHostAddress::LocalHost, port.server.serverPort()), radio(bridge) {
-        bridge.connected(radio);
-    }
+    Bridged()
+        : bridge("QQ2BBS", QHostAddress::LocalHost, port.server.serverPort()),
+          radio(bridge, "QQ1ZZZ-3") {}
     bool radioHears(const QByteArray &data) {
         return QTest::qWaitFor([&] { return radio.heard.endsWith(data); }, waitMs);
     }
 
     TelnetPort port;
     BridgeStation bridge;
-    RadioLink radio;
+    StationLink radio;
 };
 
 // Every way of cutting the data in two, and byte by byte.
@@ -201,20 +181,20 @@ private slots:
     // What the radio side sends before the login is done waits for it; 0xFF goes doubled.
     void relaysBothWaysAfterTheHiddenLogin() {
         Bridged b;
-        b.bridge.received(b.radio, "L\r");
+        b.radio.say("L\r");
         QVERIFY(b.port.logIn());
         QVERIFY(b.radioHears(radioGreeting));
         QCOMPARE(b.radio.heard, radioGreeting);
         QVERIFY(b.port.waitToReceive("password\rL\r"));
         QCOMPARE(b.port.received, QByteArray("QQ1ZZZ\rpassword\rL\r"));
 
-        b.bridge.received(b.radio, "x\xffy\r");
+        b.radio.say("x\xffy\r");
         QVERIFY(b.port.waitToReceive("L\rx\xff\xffy\r"));
         b.port.say("a\xff\xff"
                    "b\r\n");
         QVERIFY(b.radioHears("a\xff"
                              "b\r"));
-        QVERIFY(b.radio.open);
+        QVERIFY(b.radio.isOpen());
     }
 
     // The BBS's last words reach the radio side before the link goes.
@@ -223,7 +203,7 @@ private slots:
         QVERIFY(b.port.logIn());
         b.port.say("Bye, ???, and welcome back.\r\n");
         b.port.caller->disconnectFromHost();
-        QVERIFY(QTest::qWaitFor([&] { return !b.radio.open; }, waitMs));
+        QVERIFY(QTest::qWaitFor([&] { return !b.radio.isOpen(); }, waitMs));
         QVERIFY(b.radio.heard.endsWith(radioGreeting + "Bye, ???, and welcome back.\r"));
     }
 
@@ -243,7 +223,7 @@ private slots:
         QVERIFY(b.port.waitToReceive("QQ1ZZZ\r"));
         b.port.say("\r\nUnregistered callsign \"QQ1ZZZ\" !\r\n");
         b.port.caller->disconnectFromHost();
-        QVERIFY(QTest::qWaitFor([&] { return !b.radio.open; }, waitMs));
+        QVERIFY(QTest::qWaitFor([&] { return !b.radio.isOpen(); }, waitMs));
         QCOMPARE(b.radio.heard, QByteArray("Unregistered callsign \"QQ1ZZZ\" !\r"));
     }
 
@@ -255,9 +235,8 @@ private slots:
             closedPort = probe.serverPort();
         }
         BridgeStation bridge("QQ2BBS", QHostAddress::LocalHost, closedPort);
-        RadioLink radio(bridge);
-        bridge.connected(radio);
-        QVERIFY(QTest::qWaitFor([&] { return !radio.open; }, waitMs));
+        StationLink radio(bridge, "QQ1ZZZ");
+        QVERIFY(QTest::qWaitFor([&] { return !radio.isOpen(); }, waitMs));
         QVERIFY(radio.heard.isEmpty());
     }
 
