@@ -5,10 +5,12 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
 using krx::test::commandFrame;
+using krx::test::dataAnswer;
 using krx::test::okAnswer;
 using krx::test::textAnswer;
 
@@ -115,22 +117,74 @@ private slots:
         QVERIFY(program.readAllStandardError().contains("--monitor-style"));
     }
 
-    void refusesABadStationDescription_data() {
+    void refusesABadDescription_data() {
+        QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("description");
-        QTest::newRow("unknown kind") << "dx:QQ7ECH";
-        QTest::newRow("bad call") << "echo:QQ7ECHOO";
-        QTest::newRow("missing call") << "echo";
-        QTest::newRow("caller with a word for seconds") << "caller:QQ5CAL:soon";
-        QTest::newRow("echo with an argument") << "echo:QQ7ECH:5";
-        QTest::newRow("dx cluster with no time between spots") << "dxcluster:QQ5DX:0";
+        QTest::newRow("unknown kind") << "--station"
+                                      << "dx:QQ7ECH";
+        QTest::newRow("bad call") << "--station"
+                                  << "echo:QQ7ECHOO";
+        QTest::newRow("missing call") << "--station"
+                                      << "echo";
+        QTest::newRow("caller with a word for seconds") << "--station"
+                                                        << "caller:QQ5CAL:soon";
+        QTest::newRow("echo with an argument") << "--station"
+                                               << "echo:QQ7ECH:5";
+        QTest::newRow("dx cluster with no time between spots") << "--station"
+                                                               << "dxcluster:QQ5DX:0";
+        QTest::newRow("bridge without a port") << "--bridge"
+                                               << "QQ2BBS=127.0.0.1";
+        QTest::newRow("bridge to a host name") << "--bridge"
+                                               << "QQ2BBS=bbs.example:6300";
     }
-    void refusesABadStationDescription() {
+    void refusesABadDescription() {
+        QFETCH(QString, option);
         QFETCH(QString, description);
         QProcess program;
-        program.start(KRX_TNCSIM_PROGRAM, {"--tcp", "0", "--station", description});
+        program.start(KRX_TNCSIM_PROGRAM, {"--tcp", "0", option, description});
         QVERIFY(program.waitForFinished(waitMs));
         QCOMPARE(program.exitCode(), 2);
         QVERIFY(program.readAllStandardError().contains("krx-tncsim: "));
+    }
+
+    // A bridged call replaces the demo's station of that call: the connect reaches the BBS's
+    // telnet port, played here, and the host hears the BBS after the login.
+    void bridgesACallToATelnetPort() {
+        QTcpServer bbs;
+        QVERIFY(bbs.listen(QHostAddress::LocalHost));
+        QProcess program;
+        program.start(KRX_TNCSIM_PROGRAM,
+                      {"--tcp", "0", "--connect-delay", "0", "--bridge",
+                       QStringLiteral("QQ2BBS=127.0.0.1:%1").arg(bbs.serverPort())});
+        QVERIFY(program.waitForStarted(waitMs));
+        const QByteArray address = readLine(program);
+        QVERIFY2(address.startsWith("127.0.0.1:"), address.constData());
+        QTcpSocket host;
+        host.connectToHost(QHostAddress::LocalHost, address.mid(10).toUShort());
+        QVERIFY(host.waitForConnected(waitMs));
+        QCOMPARE(exchange(host, "\x18\x1bjhost1\r", 10), QByteArray("* jhost1\r\n"));
+        QCOMPARE(exchange(host, commandFrame(0, "I QQ1ZZZ"), 2), okAnswer(0));
+        QCOMPARE(exchange(host, commandFrame(1, "C QQ2BBS"), 2), okAnswer(1));
+
+        QVERIFY(bbs.waitForNewConnection(waitMs));
+        std::unique_ptr<QTcpSocket> caller(bbs.nextPendingConnection());
+        caller->write("\xff\xfc\x01"
+                      "Callsign : ");
+        QCOMPARE(readSocket(*caller, 7), QByteArray("QQ1ZZZ\r"));
+        caller->write("Password : ");
+        QCOMPARE(readSocket(*caller, 9), QByteArray("password\r"));
+        caller->write("\r\nLogon Ok. Type NP to change password.\r\n\r\nHello\r\n");
+        caller->flush();
+
+        QByteArray heard;
+        const QByteArray hello = dataAnswer(1, 7, "Hello\r");
+        for (int polls = 0; polls < 100 && !heard.contains(hello); ++polls)
+            heard += exchange(host, commandFrame(1, "G"), 2);
+        QVERIFY2(heard.startsWith(textAnswer(1, 3, "(1) CONNECTED to QQ2BBS")), heard.constData());
+        QVERIFY2(heard.endsWith(hello), heard.constData());
+        host.disconnectFromHost();
+        program.terminate();
+        QVERIFY(program.waitForFinished(waitMs));
     }
 };
 
