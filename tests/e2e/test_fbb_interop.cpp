@@ -14,6 +14,7 @@
 #include "hostmode/HostModeControl.h"
 #include "store/ListFile.h"
 #include "store/MessageStore.h"
+#include "terminal/QsoChannel.h"
 #include "tncsim/BridgeStation.h"
 #include "tncsim/InProcessTransport.h"
 #include "tncsim/Tnc.h"
@@ -116,6 +117,11 @@ private slots:
             program.waitFor([&] { return program.engine.commandEnabled(Command::FetchHeaders); }));
         QVERIFY(program.waitFor([&] { return program.tnc.linkedCall(4).isEmpty(); }));
         QCOMPARE(program.engine.store()->newestNumber(), 104);
+        // The channel saw the BBS as on the air: its greeting, nothing of the telnet login.
+        const QString seen = program.engine.channel(4)->rx().text();
+        QVERIFY2(seen.contains("[FBB-7.0.11-AB1FHMRX$]"), qPrintable(seen));
+        for (const char *login : {"Callsign :", "Password :", "Logon Ok", "TELNET Access"})
+            QVERIFY2(!seen.contains(QLatin1String(login)), login);
 
         std::map<qint32, std::pair<QString, HeaderRecord>> filed;
         for (const QString &name : QStringList{"PERSONAL", "ALL", "DX", "FWD", "BULL", "PMS"})
