@@ -44,6 +44,19 @@ QByteArray readLine(QProcess &process) {
     return process.readLine().trimmed();
 }
 
+// Starts the program on a free TCP port with these options and brings its TNC into host mode
+// with the call QQ1ZZZ, the host on the socket.
+void startInHostMode(QProcess &program, QTcpSocket &host, const QStringList &options) {
+    program.start(KRX_TNCSIM_PROGRAM, QStringList{"--tcp", "0"} + options);
+    QVERIFY(program.waitForStarted(waitMs));
+    const QByteArray address = readLine(program);
+    QVERIFY2(address.startsWith("127.0.0.1:"), address.constData());
+    host.connectToHost(QHostAddress::LocalHost, address.mid(10).toUShort());
+    QVERIFY(host.waitForConnected(waitMs));
+    QCOMPARE(exchange(host, "\x18\x1bjhost1\r", 10), QByteArray("* jhost1\r\n"));
+    QCOMPARE(exchange(host, commandFrame(0, "I QQ1ZZZ"), 2), okAnswer(0));
+}
+
 } // namespace
 
 class TncProgramTest : public QObject {
@@ -86,16 +99,10 @@ private slots:
     // The TNC's own frame on channel 0, its header in the style the option chose.
     void writesMonitorHeadersInTheChosenStyle() {
         QProcess program;
-        program.start(KRX_TNCSIM_PROGRAM,
-                      {"--tcp", "0", "--station", "echo:QQ7ECH", "--monitor-style", "agwpe"});
-        QVERIFY(program.waitForStarted(waitMs));
-        const QByteArray address = readLine(program);
-        QVERIFY2(address.startsWith("127.0.0.1:"), address.constData());
         QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, address.mid(10).toUShort());
-        QVERIFY(socket.waitForConnected(waitMs));
-        QCOMPARE(exchange(socket, "\x18\x1bjhost1\r", 10), QByteArray("* jhost1\r\n"));
-        QCOMPARE(exchange(socket, commandFrame(0, "I QQ1ZZZ"), 2), okAnswer(0));
+        startInHostMode(program, socket, {"--station", "echo:QQ7ECH", "--monitor-style", "agwpe"});
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(exchange(socket, commandFrame(0, "M UISC"), 2), okAnswer(0));
         QCOMPARE(exchange(socket, krx::test::informationFrame(0, "hi\r"), 2), okAnswer(0));
         const QByteArray header =
@@ -153,17 +160,12 @@ private slots:
         QTcpServer bbs;
         QVERIFY(bbs.listen(QHostAddress::LocalHost));
         QProcess program;
-        program.start(KRX_TNCSIM_PROGRAM,
-                      {"--tcp", "0", "--connect-delay", "0", "--bridge",
-                       QStringLiteral("QQ2BBS=127.0.0.1:%1").arg(bbs.serverPort())});
-        QVERIFY(program.waitForStarted(waitMs));
-        const QByteArray address = readLine(program);
-        QVERIFY2(address.startsWith("127.0.0.1:"), address.constData());
         QTcpSocket host;
-        host.connectToHost(QHostAddress::LocalHost, address.mid(10).toUShort());
-        QVERIFY(host.waitForConnected(waitMs));
-        QCOMPARE(exchange(host, "\x18\x1bjhost1\r", 10), QByteArray("* jhost1\r\n"));
-        QCOMPARE(exchange(host, commandFrame(0, "I QQ1ZZZ"), 2), okAnswer(0));
+        startInHostMode(program, host,
+                        {"--connect-delay", "0", "--bridge",
+                         QStringLiteral("QQ2BBS=127.0.0.1:%1").arg(bbs.serverPort())});
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(exchange(host, commandFrame(1, "C QQ2BBS"), 2), okAnswer(1));
 
         QVERIFY(bbs.waitForNewConnection(waitMs));
