@@ -32,7 +32,8 @@ private:
     // Empty when the script ended well within the time, otherwise why not and its last words.
     QString run(const QString &script, const QStringList &arguments, int timeoutMs);
 
-    QTemporaryDir dir_;
+    // A short path: LinFBB overflows its fixed buffers with long ones and aborts.
+    QTemporaryDir dir_{QStringLiteral("/tmp/krx-fbb-XXXXXX")};
     bool started_ = false;
 };
 
