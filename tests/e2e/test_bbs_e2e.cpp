@@ -19,8 +19,6 @@
 #include "tncsim/NodeStation.h"
 #include "tncsim/Tnc.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QtTest>
 
 using namespace krx;
@@ -35,14 +33,7 @@ class DemoSetup {
 public:
     explicit DemoSetup(const QList<std::pair<QByteArray, QByteArray>> &settings = {},
                        const std::function<void(test::TempProgramDir &)> &prepare = {}) {
-        const QDir demo(QStringLiteral(KRX_DEMO_DIR));
-        QDirIterator files(demo.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString path = files.next();
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                home.write(demo.relativeFilePath(path), file.readAll());
-        }
+        home.copyFrom(QStringLiteral(KRX_DEMO_DIR));
         if (prepare)
             prepare(home);
         IniFile main(home.filePath("KRX.INI"));

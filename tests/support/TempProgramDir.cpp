@@ -1,6 +1,7 @@
 #include "TempProgramDir.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,6 +25,17 @@ QByteArray TempProgramDir::read(const QString &relative) const {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+void TempProgramDir::copyFrom(const QString &folder) const {
+    const QDir source(folder);
+    QDirIterator files(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            write(source.relativeFilePath(path), file.readAll());
+    }
 }
 
 } // namespace krx::test

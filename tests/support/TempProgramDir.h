@@ -16,6 +16,8 @@ public:
     // Writes a file (creating folders); text is stored as given, 8-bit.
     void write(const QString &relative, const QByteArray &content) const;
     QByteArray read(const QString &relative) const;
+    // Copies every file under the folder into the directory, at the same relative paths.
+    void copyFrom(const QString &folder) const;
 
 private:
     QTemporaryDir dir_;

@@ -1,6 +1,7 @@
 // krx-tncsim: the TNC simulator as a program, for the demo, end-to-end tests and benchmarks.
 
 #include "foundation/SystemClock.h"
+#include "tncsim/BridgeStation.h"
 #include "tncsim/PtyServer.h"
 #include "tncsim/StationCatalog.h"
 #include "tncsim/Tnc.h"
@@ -50,6 +51,7 @@ struct Options {
     quint16 tcpPort = 7001;
     bool usePty = false;
     QByteArrayList stations = StationCatalog::demoSet();
+    QByteArrayList bridges; // CALL=ADDRESS:PORT
     int connectDelay = 500;
     int linkDelay = 0;
     QByteArrayList rejected;
@@ -89,6 +91,11 @@ Options parseOptions(const QCoreApplication &app, const StationCatalog &catalog)
              .arg(QString::fromLatin1(catalog.kinds().join(", ")),
                   QString::fromLatin1(StationCatalog::demoSet().join(' '))),
          QStringLiteral("KIND:CALL[:ARG]")},
+        {QStringLiteral("bridge"),
+         QStringLiteral("Put the BBS on the telnet port ADDRESS:PORT behind CALL: a connect to "
+                        "CALL logs in there as the caller (password \"password\"); replaces "
+                        "a station of that call."),
+         QStringLiteral("CALL=ADDRESS:PORT")},
         {QStringLiteral("connect-delay"),
          QStringLiteral("Milliseconds before a station answers a connect (default 500)."),
          QStringLiteral("MS"), QStringLiteral("500")},
@@ -126,6 +133,8 @@ Options parseOptions(const QCoreApplication &app, const StationCatalog &catalog)
         for (const QString &station : parser.values(QStringLiteral("station")))
             options.stations << station.toLatin1();
     }
+    for (const QString &bridge : parser.values(QStringLiteral("bridge")))
+        options.bridges << bridge.toLatin1();
     options.connectDelay = numberOption(parser, QStringLiteral("connect-delay"), 600000);
     options.linkDelay = numberOption(parser, QStringLiteral("link-delay"), 600000);
     for (const QString &command : parser.values(QStringLiteral("reject")))
@@ -151,11 +160,19 @@ Options parseOptions(const QCoreApplication &app, const StationCatalog &catalog)
         if (!catalog.create(station, &error))
             usageError(error);
     }
+    for (const QByteArray &bridge : options.bridges) {
+        QString error;
+        if (!BridgeStation::create(bridge, &error))
+            usageError(error);
+    }
     return options;
 }
 
 void setUp(Tnc &tnc, const Options &options, const StationCatalog &catalog) {
     QString error;
+    // Bridges first: a station of the same call is then refused.
+    for (const QByteArray &bridge : options.bridges)
+        tnc.addStation(BridgeStation::create(bridge, &error));
     for (const QByteArray &station : options.stations)
         tnc.addStation(catalog.create(station, &error));
     tnc.setConnectDelay(options.connectDelay);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace krx::test {
+
+// The LinFBB lab of the shared peers folder (KRX_SHARED_DIR/peers): QQ2BBS on 127.0.0.1:6300
+// with the users QQ1ZZZ, QQ3ABC, QQ9BBS and QQ4PMS and the messages 101-104 written by QQ1ZZZ,
+// deployed into a temporary folder, provisioned fresh and stopped again.
+class FbbLab {
+public:
+    static constexpr char bbsCall[] = "QQ2BBS";
+    static constexpr quint16 telnetPort = 6300;
+    static constexpr quint16 consolePort = 3286;
+
+    FbbLab() = default;
+    ~FbbLab();
+    FbbLab(const FbbLab &) = delete;
+    FbbLab &operator=(const FbbLab &) = delete;
+
+    // Empty when the BBS runs, otherwise why it does not.
+    QString start();
+    void stop();
+    // Paging off in the user's record, which the BBS keeps: its "OP" toggles paging. Empty
+    // when done, otherwise what went wrong.
+    static QString turnPagingOff(const QByteArray &call);
+
+private:
+    // Empty when the script ended well within the time, otherwise why not and its last words.
+    QString run(const QString &script, const QStringList &arguments, int timeoutMs);
+
+    // A short path: LinFBB overflows its fixed buffers with long ones and aborts.
+    QTemporaryDir dir_{QStringLiteral("/tmp/krx-fbb-XXXXXX")};
+    bool started_ = false;
+};
+
+} // namespace krx::test
