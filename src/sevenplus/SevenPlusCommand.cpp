@@ -1,15 +1,18 @@
 #include "sevenplus/SevenPlusCommand.h"
 
+#include "sevenplus/SevenPlusDecoder.h"
 #include "sevenplus/SevenPlusEncoder.h"
 #include "sevenplus/SevenPlusTexts.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace krx {
 
 namespace {
 
-// Names the reference coder would decode or correct rather than encode.
+// Names the coder decodes or corrects rather than encodes.
 bool isCoderFile(const QString &name) {
     static const QRegularExpression coded(QStringLiteral("\\.(p[0-9a-f]{2}|7pl|err|e[0-9a-f]{2}|"
                                                          "cor|c[0-9a-f]{2}|7ix|7mf)$"),
@@ -17,23 +20,22 @@ bool isCoderFile(const QString &name) {
     return coded.match(name).hasMatch();
 }
 
-QString encodeError(int exitCode, Language language) {
-    switch (exitCode) {
-    case sevenplusexit::writeError:
-        return sevenplustexts::writeError.in(language);
-    case sevenplusexit::fileNotFound:
-        return sevenplustexts::fileNotFound.in(language);
-    case sevenplusexit::tooManyParts:
-        return sevenplustexts::tooManyParts.in(language);
-    case sevenplusexit::emptyFile:
+// A bare name of no existing file asks for the series of that name.
+bool isSeriesName(const QString &name, const QString &workFolder) {
+    const QFileInfo info(QDir(workFolder), name);
+    return !info.exists() && !info.fileName().contains(QLatin1Char('.'));
+}
+
+QString resultText(int exitCode, Language language) {
+    if (exitCode == sevenplusexit::emptyFile)
         return sevenplustexts::emptyFile.in(language);
-    default:
+    if (exitCode <= 0 || exitCode >= int(sevenplustexts::results.size()))
         return {};
-    }
+    return QString::fromLatin1(sevenplustexts::results[std::size_t(exitCode)]);
 }
 
 SevenPlusRun usageError(const QString &text) {
-    return {sevenPlusUsageError, {}, text};
+    return {sevenPlusUsageError, {}, {}, text};
 }
 
 } // namespace
@@ -41,11 +43,24 @@ SevenPlusRun usageError(const QString &text) {
 SevenPlusRun runSevenPlus(const QStringList &arguments, const QString &workFolder,
                           Language language) {
     SplitOptions split;
+    DecodeOptions decoding;
     QString file;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString option = arguments[i].toLower();
         if (option == QLatin1String("-q") || option == QLatin1String("-y"))
             continue; // no screen to keep quiet and no question to answer
+        if (option == QLatin1String("-k") || option == QLatin1String("-ka")) {
+            decoding.killObsolete = true;
+            continue;
+        }
+        if (option == QLatin1String("-f")) {
+            decoding.force = true;
+            continue;
+        }
+        if (option == QLatin1String("-sysop")) {
+            decoding.sysop = true;
+            continue;
+        }
         SplitMode mode = SplitMode::standard;
         if (option == QLatin1String("-sb"))
             mode = SplitMode::partBytes;
@@ -70,12 +85,15 @@ SevenPlusRun runSevenPlus(const QStringList &arguments, const QString &workFolde
     }
     if (file.isEmpty())
         return usageError(sevenplustexts::usage.in(language));
-    if (isCoderFile(file))
-        return usageError(file + QLatin1String(": ") +
-                          sevenplustexts::decodingUnavailable.in(language));
 
+    if (isCoderFile(file) || isSeriesName(file, workFolder)) {
+        const DecodeResult decoded = SevenPlusDecoder(workFolder).decode(file, decoding);
+        return {decoded.exitCode, decoded.producedFile, decoded.writtenFiles,
+                resultText(decoded.exitCode, language)};
+    }
     const EncodeResult encoded = SevenPlusEncoder(workFolder).encode(file, split);
-    return {encoded.exitCode, encoded.writtenFiles, encodeError(encoded.exitCode, language)};
+    return {encoded.exitCode, encoded.writtenFiles.value(0), encoded.writtenFiles,
+            resultText(encoded.exitCode, language)};
 }
 
 } // namespace krx

@@ -1,5 +1,7 @@
 #include "sevenplus/SevenPlusEncoder.h"
 
+#include "sevenplus/SevenPlusLine.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -37,23 +39,10 @@ std::array<quint16, 256> makeCrcTable() {
     return table;
 }
 
-// Symbol value 0..215 to its byte; the gaps keep '*', DEL and the XON/XOFF images out.
-char symbol(int value) {
-    if (value <= 8)
-        return char(value + 0x21);
-    if (value <= 92)
-        return char(value + 0x22);
-    if (value <= 109)
-        return char(value + 0x23);
-    if (value == 110)
-        return char(0x92);
-    return char(value + 0x25);
-}
-
 // Appends value as `digits` base-216 symbols, least significant first.
 void appendNumber(QByteArray &line, quint32 value, int digits) {
     for (int i = 0; i < digits; ++i) {
-        line.append(symbol(int(value % 216)));
+        line.append(sevenplusline::symbol(int(value % 216)));
         value /= 216;
     }
 }
