@@ -1,5 +1,6 @@
 #include "sevenplus/SevenPlusCommand.h"
 
+#include "sevenplus/SevenPlusCorrectionMaker.h"
 #include "sevenplus/SevenPlusDecoder.h"
 #include "sevenplus/SevenPlusEncoder.h"
 #include "sevenplus/SevenPlusTexts.h"
@@ -26,6 +27,25 @@ bool isSeriesName(const QString &name, const QString &workFolder) {
     return !info.exists() && !info.fileName().contains(QLatin1Char('.'));
 }
 
+bool isErrorReport(const QString &name) {
+    static const QRegularExpression report(QStringLiteral("\\.(err|e[0-9a-f]{2})$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return report.match(name).hasMatch();
+}
+
+// Correction files are cut like parts: -s n gives n lines' worth, -sb n about n bytes.
+int correctionSizeLimit(const SplitOptions &split) {
+    constexpr int bytesPerSizeLine = 71;
+    switch (split.mode) {
+    case SplitMode::partLines:
+        return split.value * bytesPerSizeLine;
+    case SplitMode::partBytes:
+        return (split.value / bytesPerSizeLine - 2) * bytesPerSizeLine;
+    default:
+        return SevenPlusCorrectionMaker::standardSizeLimit;
+    }
+}
+
 QString resultText(int exitCode, Language language) {
     if (exitCode == sevenplusexit::emptyFile)
         return sevenplustexts::emptyFile.in(language);
@@ -45,6 +65,7 @@ SevenPlusRun runSevenPlus(const QStringList &arguments, const QString &workFolde
     SplitOptions split;
     DecodeOptions decoding;
     QString file;
+    QString original; // where an error report's original is
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString option = arguments[i].toLower();
         if (option == QLatin1String("-q") || option == QLatin1String("-y"))
@@ -77,6 +98,8 @@ SevenPlusRun runSevenPlus(const QStringList &arguments, const QString &workFolde
             ++i;
         } else if (option.startsWith(QLatin1Char('-'))) {
             return usageError(sevenplustexts::unknownOption.in(language) + arguments[i]);
+        } else if (!file.isEmpty() && isErrorReport(file) && original.isEmpty()) {
+            original = arguments[i];
         } else if (!file.isEmpty()) {
             return usageError(sevenplustexts::usage.in(language));
         } else {
@@ -86,6 +109,12 @@ SevenPlusRun runSevenPlus(const QStringList &arguments, const QString &workFolde
     if (file.isEmpty())
         return usageError(sevenplustexts::usage.in(language));
 
+    if (isErrorReport(file)) {
+        const MakeCorrectionResult made =
+            SevenPlusCorrectionMaker(workFolder).make(file, original, correctionSizeLimit(split));
+        return {made.exitCode, made.writtenFiles.value(0), made.writtenFiles,
+                resultText(made.exitCode, language)};
+    }
     if (isCoderFile(file) || isSeriesName(file, workFolder)) {
         const DecodeResult decoded = SevenPlusDecoder(workFolder).decode(file, decoding);
         return {decoded.exitCode, decoded.producedFile, decoded.writtenFiles,

@@ -23,6 +23,7 @@ struct SevenPlusRun {
 //   FILE [-sp N | -sb N | -s N]        encode FILE
 //   NAME.p01 | NAME.7pl | NAME         decode a series (or go on correcting it)
 //   NAME.cor | NAME.7ix                apply correction files / recreate the error report
+//   NAME.err [FOLDER/ | ORIGINAL]     make correction files from an error report
 // with -k (-ka) deleting files no longer needed, -f forcing doubtful correction files and
 // -sysop decoding with parts missing; -q and -y change nothing here.
 SevenPlusRun runSevenPlus(const QStringList &arguments, const QString &workFolder,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,9 @@ public:
 private:
     QString workFolder_;
 };
+
+// The MS-DOS packed local time of a file's modification, 0 when it cannot be packed.
+quint32 dosTime(const QDateTime &modified);
 
 // The coder's 16-bit CRC (polynomial 0x1021, bytes shifted into the low end).
 quint16 sevenPlusCrc(const QByteArray &bytes);

@@ -2,6 +2,7 @@
 
 #include "sevenplus/SevenPlusEncoder.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -12,6 +13,37 @@ namespace {
 constexpr int symbolCount = 216;
 constexpr int repairedSpan = 67; // positions 0..66; the crc15 symbols themselves are not repaired
 constexpr int dataSymbols = 64;
+const QByteArray marker = QByteArrayLiteral("\xB0\xB1\xB2");
+
+// Appends value as `digits` base-216 symbols, least significant first.
+void appendNumber(QByteArray &line, quint32 value, int digits) {
+    for (int i = 0; i < digits; ++i) {
+        line.append(sevenplusline::symbol(int(value % 216)));
+        value /= 216;
+    }
+}
+
+// Ends a 67-byte line with its crc15, taken over positions 66..0 backwards so that a
+// decoder can cheaply try single-character repairs.
+QByteArray finished(QByteArray line) {
+    QByteArray reversed(line);
+    std::reverse(reversed.begin(), reversed.end());
+    appendNumber(line, sevenPlusCrc(reversed) & 0x7FFF, 2);
+    return line;
+}
+
+// 31 bytes as one big-endian 248-bit number, cut into eight 31-bit words from the top.
+void appendHalf(QByteArray &line, const char *bytes) {
+    for (int word = 0; word < 8; ++word) {
+        quint32 value = 0;
+        for (int bit = 0; bit < 31; ++bit) {
+            const int index = word * 31 + bit;
+            const int byteBits = quint8(bytes[index / 8]);
+            value = (value << 1) | quint32((byteBits >> (7 - index % 8)) & 1);
+        }
+        appendNumber(line, value, 4);
+    }
+}
 
 std::array<int, 256> makeSymbolValues() {
     std::array<int, 256> values{};
@@ -174,6 +206,23 @@ std::optional<quint32> readNumber(QByteArrayView digits) {
         value = value * symbolCount + quint32(digit);
     }
     return value;
+}
+
+// A header, long-name or stop line: 62 bytes of text, the marker, flag, mini-CRC, crc15.
+QByteArray markedLine(const QByteArray &text, char flag) {
+    QByteArray line = text.leftJustified(markerPosition, ' ', true) + marker + flag;
+    appendNumber(line, sevenPlusCrc(line) % 216, 1);
+    return finished(line);
+}
+
+QByteArray codeLine(const QByteArray &block, int lineNumber) {
+    QByteArray line;
+    line.reserve(lineLength);
+    appendHalf(line, block.constData());
+    appendHalf(line, block.constData() + 31);
+    const quint32 crc14 = sevenPlusCrc(line) & 0x3FFF;
+    appendNumber(line, quint32(lineNumber & 0x1FF) * 16384 + crc14, 3);
+    return finished(line);
 }
 
 std::optional<CodeLine> decodeCodeLine(QByteArrayView received) {

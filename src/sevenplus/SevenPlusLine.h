@@ -19,6 +19,11 @@ int symbolValue(char byte);
 // A number of `digits` symbols, least significant first; nullopt when a byte is no symbol.
 std::optional<quint32> readNumber(QByteArrayView digits);
 
+// A header, long-name or stop line (text padded to 62 bytes, marker, flag, mini-CRC, crc15)
+// and a code line carrying 62 bytes; 69 bytes each, without line end.
+QByteArray markedLine(const QByteArray &text, char flag);
+QByteArray codeLine(const QByteArray &block, int lineNumber);
+
 struct CodeLine {
     int number = 0;  // line number inside its part, 0..511
     QByteArray data; // 62 bytes

@@ -168,7 +168,7 @@ ReportCheck checkReportCrc(const QList<QByteArrayView> &lines, QByteArrayView en
     while (first < lines.size() && !lines[first].startsWith("7P"))
         ++first;
     qsizetype end = first;
-    while (end < lines.size() && !lines[end].startsWith(endMarker))
+    while (end < lines.size() && lines[end].trimmed() != endMarker.trimmed())
         ++end;
     if (end + 1 >= lines.size() || !lines[end + 1].startsWith("CRC "))
         return check;

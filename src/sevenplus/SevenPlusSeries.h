@@ -46,8 +46,8 @@ private:
 };
 
 // The checksum of an error report or correction file over the lines from the first one
-// beginning "7P" through endMarker; nullopt when the "CRC xxxx" line after it is absent,
-// otherwise whether it matches.
+// beginning "7P" through the line endMarker (blanks around it aside); nullopt when the "CRC xxxx"
+// line after it is absent, otherwise whether it matches.
 struct ReportCheck {
     bool crcLineFound = false;
     bool crcMatches = false;
