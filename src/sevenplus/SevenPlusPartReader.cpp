@@ -1,5 +1,6 @@
 #include "sevenplus/SevenPlusPartReader.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace krx {
@@ -118,7 +119,12 @@ ReadPart readPart(const QByteArray &bytes, int expectedPart, const PartHeader *f
     }
     const std::optional<QByteArray> header = checkedMarkedLine(lines[index], true);
     if (!header) {
-        result.exitCode = lines[index].indexOf("\xB0\xB1") < 0 ? 9 : 5;
+        // A full-length header without the marker lost bit 8 on the way; anything else is damage.
+        const QByteArrayView received = lines[index];
+        const bool stripped = received.size() >= lineLength &&
+                              std::none_of(received.begin(), received.begin() + lineLength,
+                                           [](char c) { return quint8(c) & 0x80; });
+        result.exitCode = stripped ? 9 : 5;
         return result;
     }
     const std::optional<PartHeader> parsed = parseHeader(*header);
