@@ -16,11 +16,10 @@ namespace krx {
 
 namespace {
 
-namespace exitcode = sevenplusdecodeexit;
+namespace exitcode = sevenplusexit;
 using sevenplusline::bytesPerLine;
 
 constexpr qint64 maxReportBytes = 1024 * 1024;
-constexpr int sizeMismatch = 15;
 const QByteArray crlf = QByteArrayLiteral("\r\n");
 
 struct MissingLine {
@@ -39,9 +38,7 @@ struct ErrorReport {
 // Line 2 ("7PLUS error report: NAME83 BLK [/long name/] SIZE") and the part / line tokens.
 std::optional<ErrorReport> parseReport(const QByteArray &bytes) {
     const QList<QByteArrayView> lines = textLines(bytes);
-    qsizetype index = 0;
-    while (index < lines.size() && !lines[index].startsWith("7PLUS error report:"))
-        ++index;
+    qsizetype index = firstLineStartingWith(lines, "7PLUS error report:");
     if (index == lines.size())
         return std::nullopt;
     const ReportCheck check = checkReportCrc(lines, "00");
@@ -181,7 +178,7 @@ MakeCorrectionResult SevenPlusCorrectionMaker::make(const QString &reportName,
         return result;
     }
     if (input.size() != report->size) {
-        result.exitCode = sizeMismatch;
+        result.exitCode = exitcode::sizeMismatch;
         return result;
     }
     const QByteArray data = input.readAll();

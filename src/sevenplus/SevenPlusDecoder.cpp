@@ -15,7 +15,7 @@ namespace krx {
 
 namespace {
 
-namespace exitcode = sevenplusdecodeexit;
+namespace exitcode = sevenplusexit;
 
 // A part file is a few tens of kilobytes; mail around it may add some. Anything beyond this
 // is not read, so a hostile file cannot exhaust memory.
@@ -130,22 +130,28 @@ DecodeResult SevenPlusDecoder::decodeSeries(const QString &firstPart, const QStr
     return finished;
 }
 
-DecodeResult SevenPlusDecoder::correct(const QString &stem, Sources sources,
-                                       const DecodeOptions &options) const {
-    DecodeResult result;
+std::optional<SevenPlusSeries> SevenPlusDecoder::loadSeries(const QString &stem,
+                                                            int &exitCode) const {
     const QString metafile = existingFileName(workFolder_, stem + QLatin1String(".7mf"));
     const QString index = existingFileName(workFolder_, stem + QLatin1String(".7ix"));
     if (metafile.isEmpty() || index.isEmpty()) {
-        result.exitCode = exitcode::fileNotFound;
-        return result;
+        exitCode = exitcode::fileNotFound;
+        return std::nullopt;
     }
     std::optional<SevenPlusSeries> series =
         SevenPlusSeries::fromIndex(readBounded(QDir(workFolder_).filePath(index)),
                                    readBounded(QDir(workFolder_).filePath(metafile)));
-    if (!series) {
-        result.exitCode = exitcode::badReport;
+    if (!series)
+        exitCode = exitcode::badReport;
+    return series;
+}
+
+DecodeResult SevenPlusDecoder::correct(const QString &stem, Sources sources,
+                                       const DecodeOptions &options) const {
+    DecodeResult result;
+    std::optional<SevenPlusSeries> series = loadSeries(stem, result.exitCode);
+    if (!series)
         return result;
-    }
     if (sources == Sources::partsAndCorrections) {
         for (int part = 1; part <= series->parts() && series->missingCount() > 0; ++part) {
             const qint64 firstLine = qint64(part - 1) * series->blockLines();
@@ -208,9 +214,7 @@ int SevenPlusDecoder::applyCorrectionFile(SevenPlusSeries &series, const QString
                                           const DecodeOptions &options) const {
     const QByteArray bytes = readBounded(QDir(workFolder_).filePath(name));
     const QList<QByteArrayView> lines = textLines(bytes);
-    qsizetype index = 0;
-    while (index < lines.size() && !lines[index].startsWith("7PLUS correction:"))
-        ++index;
+    qsizetype index = firstLineStartingWith(lines, "7PLUS correction:");
     if (index == lines.size())
         return exitcode::badReport;
     const ReportCheck check = checkReportCrc(lines, " P00:");
@@ -259,19 +263,9 @@ int SevenPlusDecoder::applyCorrectionFile(SevenPlusSeries &series, const QString
 
 DecodeResult SevenPlusDecoder::recreateReport(const QString &stem) const {
     DecodeResult result;
-    const QString metafile = existingFileName(workFolder_, stem + QLatin1String(".7mf"));
-    const QString index = existingFileName(workFolder_, stem + QLatin1String(".7ix"));
-    if (metafile.isEmpty() || index.isEmpty()) {
-        result.exitCode = exitcode::fileNotFound;
+    const std::optional<SevenPlusSeries> series = loadSeries(stem, result.exitCode);
+    if (!series)
         return result;
-    }
-    const std::optional<SevenPlusSeries> series =
-        SevenPlusSeries::fromIndex(readBounded(QDir(workFolder_).filePath(index)),
-                                   readBounded(QDir(workFolder_).filePath(metafile)));
-    if (!series) {
-        result.exitCode = exitcode::badReport;
-        return result;
-    }
     const QString report = stem + QLatin1String(".err");
     if (!writeAtomically(QDir(workFolder_).filePath(report), series->errorReport())) {
         result.exitCode = exitcode::writeError;

@@ -1,27 +1,13 @@
 #pragma once
 
+#include "sevenplus/SevenPlusExitCodes.h"
+#include "sevenplus/SevenPlusSeries.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace krx {
-
-class SevenPlusSeries;
-
-// The coder's exit codes as decoding and correcting produce them.
-namespace sevenplusdecodeexit {
-inline constexpr int ok = 0;
-inline constexpr int writeError = 1;
-inline constexpr int fileNotFound = 2;
-inline constexpr int noHeader = 3;
-inline constexpr int wrongPart = 4;
-inline constexpr int headerCorrupt = 5;
-inline constexpr int badReport = 7;
-inline constexpr int bit8Stripped = 9;
-inline constexpr int errorReportWritten = 11;
-inline constexpr int correctionIncomplete = 16;
-inline constexpr int noCrcLine = 17;
-inline constexpr int timestampDiffers = 18;
-} // namespace sevenplusdecodeexit
 
 struct DecodeOptions {
     bool killObsolete = false; // -k: delete the parts (and reports, corrections) no longer needed
@@ -30,7 +16,7 @@ struct DecodeOptions {
 };
 
 struct DecodeResult {
-    int exitCode = sevenplusdecodeexit::ok;
+    int exitCode = sevenplusexit::ok;
     QString producedFile; // the decoded file, or the error report on exit code 11 or 16
     QStringList writtenFiles;
     int corruptedLines = 0; // still missing
@@ -55,6 +41,8 @@ private:
                               const DecodeOptions &options) const;
     DecodeResult correct(const QString &stem, Sources sources, const DecodeOptions &options) const;
     DecodeResult recreateReport(const QString &stem) const;
+    // The metafile and index of a series begun earlier; nullopt with exitCode set if unusable.
+    std::optional<SevenPlusSeries> loadSeries(const QString &stem, int &exitCode) const;
     DecodeResult finish(const SevenPlusSeries &series, const QString &stem,
                         const DecodeOptions &options, bool correcting, int incompleteCode) const;
     int applyCorrectionFile(SevenPlusSeries &series, const QString &name,

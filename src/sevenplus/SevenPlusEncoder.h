@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sevenplus/SevenPlusExitCodes.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -19,15 +21,6 @@ struct SplitOptions {
     SplitMode mode = SplitMode::standard;
     int value = 0;
 };
-
-// The coder's exit codes as far as encoding can produce them.
-namespace sevenplusexit {
-inline constexpr int ok = 0;
-inline constexpr int writeError = 1;
-inline constexpr int fileNotFound = 2;
-inline constexpr int tooManyParts = 8;
-inline constexpr int emptyFile = 20;
-} // namespace sevenplusexit
 
 struct EncodeResult {
     int exitCode = sevenplusexit::ok;

@@ -1,5 +1,7 @@
 #include "sevenplus/SevenPlusPartReader.h"
 
+#include "sevenplus/SevenPlusExitCodes.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -90,6 +92,13 @@ QList<QByteArrayView> textLines(const QByteArray &bytes) {
     return lines;
 }
 
+qsizetype firstLineStartingWith(const QList<QByteArrayView> &lines, QByteArrayView start) {
+    qsizetype index = 0;
+    while (index < lines.size() && !lines[index].startsWith(start))
+        ++index;
+    return index;
+}
+
 std::optional<quint32> bracketedTimestamp(QByteArrayView text) {
     const qsizetype open = text.indexOf('[');
     const qsizetype close = open < 0 ? -1 : text.indexOf(']', open);
@@ -110,11 +119,9 @@ std::optional<quint32> bracketedTimestamp(QByteArrayView text) {
 ReadPart readPart(const QByteArray &bytes, int expectedPart, const PartHeader *first) {
     ReadPart result;
     const QList<QByteArrayView> lines = textLines(bytes);
-    qsizetype index = 0;
-    while (index < lines.size() && !lines[index].startsWith(" go_7+."))
-        ++index;
+    qsizetype index = firstLineStartingWith(lines, " go_7+.");
     if (index == lines.size()) {
-        result.exitCode = 3;
+        result.exitCode = sevenplusexit::noHeader;
         return result;
     }
     const std::optional<QByteArray> header = checkedMarkedLine(lines[index], true);
@@ -124,21 +131,21 @@ ReadPart readPart(const QByteArray &bytes, int expectedPart, const PartHeader *f
         const bool stripped = received.size() >= lineLength &&
                               std::none_of(received.begin(), received.begin() + lineLength,
                                            [](char c) { return quint8(c) & 0x80; });
-        result.exitCode = stripped ? 9 : 5;
+        result.exitCode = stripped ? sevenplusexit::bit8Stripped : sevenplusexit::headerCorrupt;
         return result;
     }
     const std::optional<PartHeader> parsed = parseHeader(*header);
     if (!parsed) {
-        result.exitCode = 5;
+        result.exitCode = sevenplusexit::headerCorrupt;
         return result;
     }
     result.header = *parsed;
     if (result.header.part != expectedPart) {
-        result.exitCode = 4;
+        result.exitCode = sevenplusexit::wrongPart;
         return result;
     }
     if (first && !result.header.sameSeries(*first)) {
-        result.exitCode = 5;
+        result.exitCode = sevenplusexit::headerCorrupt;
         return result;
     }
     ++index;

@@ -41,6 +41,9 @@ ReadPart readPart(const QByteArray &bytes, int expectedPart, const PartHeader *f
 // The bytes split at CR, LF or CR LF.
 QList<QByteArrayView> textLines(const QByteArray &bytes);
 
+// Index of the first line beginning with `start`; lines.size() when there is none.
+qsizetype firstLineStartingWith(const QList<QByteArrayView> &lines, QByteArrayView start);
+
 // The value inside "[...]" in a stop or report line; wider values from broken 64-bit coders
 // keep their low 32 bits.
 std::optional<quint32> bracketedTimestamp(QByteArrayView text);

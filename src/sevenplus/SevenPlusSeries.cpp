@@ -2,6 +2,7 @@
 
 #include "sevenplus/SevenPlusEncoder.h"
 #include "sevenplus/SevenPlusLine.h"
+#include "sevenplus/SevenPlusPartReader.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -164,9 +165,7 @@ quint16 reportCrc(const QList<QByteArrayView> &lines) {
 
 ReportCheck checkReportCrc(const QList<QByteArrayView> &lines, QByteArrayView endMarker) {
     ReportCheck check;
-    qsizetype first = 0;
-    while (first < lines.size() && !lines[first].startsWith("7P"))
-        ++first;
+    const qsizetype first = firstLineStartingWith(lines, "7P");
     qsizetype end = first;
     while (end < lines.size() && lines[end].trimmed() != endMarker.trimmed())
         ++end;

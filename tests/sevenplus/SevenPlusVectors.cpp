@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <ctime>
 
 namespace krx::test {
 
@@ -39,6 +40,12 @@ const QDateTime vectorTime(QDate(2024, 1, 15), QTime(12, 34, 56), Qt::UTC);
 
 QString vectorsDir() {
     return qEnvironmentVariable("KRX_SHARED_DIR") + "/7plus/vectors";
+}
+
+bool prepareVectors() {
+    qputenv("TZ", "UTC");
+    tzset();
+    return QFile::exists(vectorsDir() + "/MANIFEST.md");
 }
 
 QList<VectorStep> manifestSteps() {

@@ -15,6 +15,10 @@ extern const QDateTime vectorTime;
 
 QString vectorsDir();
 
+// Sets the time zone the vectors were made in (their timestamps are local times); false when
+// the vectors are not there.
+bool prepareVectors();
+
 struct VectorStep {
     QString name;          // "21-err-cor/step2-decode-damaged"
     QStringList arguments; // without the program name

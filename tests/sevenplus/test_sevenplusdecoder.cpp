@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <ctime>
 
 using namespace krx;
 using namespace krx::test;
@@ -128,12 +127,7 @@ class TestSevenPlusDecoder : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        // Timestamps are local times; the vectors were made in UTC.
-        qputenv("TZ", "UTC");
-        tzset();
-        QVERIFY2(QFile::exists(vectorsDir() + "/MANIFEST.md"), qPrintable(vectorsDir()));
-    }
+    void initTestCase() { QVERIFY2(prepareVectors(), qPrintable(vectorsDir())); }
 
     void decodesLikeTheReference_data() {
         QTest::addColumn<QString>("stepName");

@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <ctime>
 
 using namespace krx;
 using namespace krx::test;
@@ -44,12 +43,7 @@ class TestSevenPlusEncoder : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        // The stop lines carry the local time of the original; the vectors were made in UTC.
-        qputenv("TZ", "UTC");
-        tzset();
-        QVERIFY2(QFile::exists(vectorsDir() + "/MANIFEST.md"), qPrintable(vectorsDir()));
-    }
+    void initTestCase() { QVERIFY2(prepareVectors(), qPrintable(vectorsDir())); }
 
     void crcKnownAnswers() {
         QCOMPARE(sevenPlusCrc(""), quint16(0));
