@@ -123,11 +123,8 @@ DecodeResult SevenPlusDecoder::decodeSeries(const QString &firstPart, const QStr
             series->fill(qint64(part - 1) * first.blockLines + line.number, line.data);
         if (read.timestamp && series->timestamp() == 0)
             series->setTimestamp(*read.timestamp);
-        result.rebuiltLines += read.rebuilt;
     }
-    DecodeResult finished = finish(*series, stem, options, false, exitcode::errorReportWritten);
-    finished.rebuiltLines = result.rebuiltLines;
-    return finished;
+    return finish(*series, stem, options, false, exitcode::errorReportWritten);
 }
 
 std::optional<SevenPlusSeries> SevenPlusDecoder::loadSeries(const QString &stem,
@@ -273,7 +270,6 @@ DecodeResult SevenPlusDecoder::recreateReport(const QString &stem) const {
     }
     result.producedFile = report;
     result.writtenFiles = {report};
-    result.corruptedLines = series->missingCount();
     return result;
 }
 
@@ -282,8 +278,7 @@ DecodeResult SevenPlusDecoder::finish(const SevenPlusSeries &series, const QStri
                                       int incompleteCode) const {
     DecodeResult result;
     QDir folder(workFolder_);
-    result.corruptedLines = series.missingCount();
-    if (result.corruptedLines == 0) {
+    if (series.missingCount() == 0) {
         const QString name = safeOutputName(series.longName(), series.name83(), stem);
         if (!writeAtomically(folder.filePath(name), series.data())) {
             result.exitCode = exitcode::writeError;

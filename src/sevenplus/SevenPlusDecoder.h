@@ -19,8 +19,6 @@ struct DecodeResult {
     int exitCode = sevenplusexit::ok;
     QString producedFile; // the decoded file, or the error report on exit code 11 or 16
     QStringList writtenFiles;
-    int corruptedLines = 0; // still missing
-    int rebuiltLines = 0;
 };
 
 // The 7plus decoder. Given the first part (NAME.p01 or NAME.7pl), a correction file

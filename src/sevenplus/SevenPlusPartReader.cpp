@@ -165,7 +165,6 @@ ReadPart readPart(const QByteArray &bytes, int expectedPart, const PartHeader *f
         if (!line || line->number >= expectedLines ||
             (!result.lines.isEmpty() && line->number <= result.lines.last().number))
             continue;
-        result.rebuilt += line->rebuilt ? 1 : 0;
         result.lines.append(*line);
     }
     return result;

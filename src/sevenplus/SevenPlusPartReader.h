@@ -31,7 +31,6 @@ struct ReadPart {
     std::optional<QByteArray> longName;   // from a trustworthy long-name line
     QList<sevenplusline::CodeLine> lines; // accepted lines, ascending numbers
     std::optional<quint32> timestamp;     // from the first trustworthy stop line
-    int rebuilt = 0;
 };
 
 // One part file's bytes (any of CR, LF, CR LF line ends). expectedPart is 1-based; `first`
