@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -173,6 +174,8 @@ private slots:
         if (!step.roundTrip.isEmpty()) {
             QCOMPARE(run.producedFile, step.roundTrip);
             QCOMPARE(contents(folder.filePath(step.roundTrip)), original(step.roundTrip));
+            // The stop line's timestamp becomes the file's modification time again.
+            QCOMPARE(QFileInfo(folder.filePath(step.roundTrip)).lastModified().toUTC(), vectorTime);
         }
         for (const QString &name : created) {
             const QString stored = vectorsDir() + '/' + stepName + '/' + name;
