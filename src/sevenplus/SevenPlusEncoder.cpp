@@ -1,5 +1,7 @@
 #include "sevenplus/SevenPlusEncoder.h"
 
+#include "sevenplus/SevenPlusLine.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -15,7 +17,6 @@ namespace krx {
 namespace {
 
 constexpr int bytesPerLine = 62;
-constexpr int lineLength = 69;
 constexpr int maxLinesPerPart = 512;
 constexpr int maxParts = 255;
 constexpr int standardLines = 138;
@@ -24,7 +25,6 @@ constexpr int maxLongName = 60;
 constexpr char headerFlagLongName = '*';
 constexpr char stopFlag = char(0xDB);
 const QByteArray lineEnd = QByteArrayLiteral("\r\n");
-const QByteArray marker = QByteArrayLiteral("\xB0\xB1\xB2");
 
 std::array<quint16, 256> makeCrcTable() {
     std::array<quint16, 256> table{};
@@ -35,66 +35,6 @@ std::array<quint16, 256> makeCrcTable() {
         table[std::size_t(n)] = value;
     }
     return table;
-}
-
-// Symbol value 0..215 to its byte; the gaps keep '*', DEL and the XON/XOFF images out.
-char symbol(int value) {
-    if (value <= 8)
-        return char(value + 0x21);
-    if (value <= 92)
-        return char(value + 0x22);
-    if (value <= 109)
-        return char(value + 0x23);
-    if (value == 110)
-        return char(0x92);
-    return char(value + 0x25);
-}
-
-// Appends value as `digits` base-216 symbols, least significant first.
-void appendNumber(QByteArray &line, quint32 value, int digits) {
-    for (int i = 0; i < digits; ++i) {
-        line.append(symbol(int(value % 216)));
-        value /= 216;
-    }
-}
-
-// Ends a 67-byte line with its crc15, taken over positions 66..0 backwards so that a
-// decoder can cheaply try single-character repairs.
-QByteArray finished(QByteArray line) {
-    QByteArray reversed(line);
-    std::reverse(reversed.begin(), reversed.end());
-    appendNumber(line, sevenPlusCrc(reversed) & 0x7FFF, 2);
-    return line + lineEnd;
-}
-
-// A header, long-name or stop line: 62 bytes of text, the marker, flag, mini-CRC, crc15.
-QByteArray markedLine(const QByteArray &text, char flag) {
-    QByteArray line = text.leftJustified(62, ' ', true) + marker + flag;
-    appendNumber(line, sevenPlusCrc(line) % 216, 1);
-    return finished(line);
-}
-
-// 31 bytes as one big-endian 248-bit number, cut into eight 31-bit words from the top.
-void appendHalf(QByteArray &line, const char *bytes) {
-    for (int word = 0; word < 8; ++word) {
-        quint32 value = 0;
-        for (int bit = 0; bit < 31; ++bit) {
-            const int index = word * 31 + bit;
-            const int byteBits = quint8(bytes[index / 8]);
-            value = (value << 1) | quint32((byteBits >> (7 - index % 8)) & 1);
-        }
-        appendNumber(line, value, 4);
-    }
-}
-
-QByteArray codeLine(const QByteArray &block, int lineNumber) {
-    QByteArray line;
-    line.reserve(lineLength + 2);
-    appendHalf(line, block.constData());
-    appendHalf(line, block.constData() + 31);
-    const quint32 crc14 = sevenPlusCrc(line) & 0x3FFF;
-    appendNumber(line, quint32(lineNumber & 0x1FF) * 16384 + crc14, 3);
-    return finished(line);
 }
 
 bool isReplaced(unsigned char c) {
@@ -126,7 +66,8 @@ QByteArray longNameOf(const QByteArray &fileName) {
     return fileName.left(std::min<qsizetype>(dot, 56)) + fileName.mid(dot).left(4);
 }
 
-// The MS-DOS packed local time of the file's modification, 0 when it cannot be packed.
+} // namespace
+
 quint32 dosTime(const QDateTime &modified) {
     const QDateTime local = modified.toLocalTime();
     const QDate date = local.date();
@@ -137,6 +78,8 @@ quint32 dosTime(const QDateTime &modified) {
            quint32(date.day()) << 16 | quint32(time.hour()) << 11 | quint32(time.minute()) << 5 |
            quint32(time.second() / 2);
 }
+
+namespace {
 
 // Bytes per part as the reference computes it; negative when -sb is too small for any line.
 qint64 blockBytes(const SplitOptions &split, qint64 size) {
@@ -233,21 +176,23 @@ EncodeResult SevenPlusEncoder::encode(const QString &inputPath, const SplitOptio
                           headerName.leftJustified(12, ' ') + ' ' +
                           QByteArray::number(size).rightJustified(7, '0') + ' ' +
                           hex(lines * 64, 4) + ' ' + hex(blockLines, 3) + " (7PLUS v2.2) ";
-        QByteArray out = markedLine(text, headerFlagLongName);
+        QByteArray out = sevenplusline::markedLine(text, headerFlagLongName) + lineEnd;
         if (part == 1)
-            out +=
-                markedLine('/' + longNameOf(fileName).leftJustified(61, '/'), headerFlagLongName);
+            out += sevenplusline::markedLine('/' + longNameOf(fileName).leftJustified(61, '/'),
+                                             headerFlagLongName) +
+                   lineEnd;
         for (qint64 line = 0; line < lines; ++line) {
             QByteArray blockData = data.mid((firstLine + line) * bytesPerLine, bytesPerLine);
             blockData.append(bytesPerLine - blockData.size(), '\0');
-            out += codeLine(blockData, int(line));
+            out += sevenplusline::codeLine(blockData, int(line)) + lineEnd;
         }
         const QByteArray outName =
             parts == 1 ? stem + ".7pl"
                        : stem + ".p" + QByteArray::number(part, 16).rightJustified(2, '0');
         const QByteArray stopName =
             parts == 1 ? outName.toUpper() : outName.toUpper() + '/' + hex(parts, 2);
-        out += markedLine(" stop_7+. (" + stopName + ") " + stamp, stopFlag);
+        out +=
+            sevenplusline::markedLine(" stop_7+. (" + stopName + ") " + stamp, stopFlag) + lineEnd;
 
         const QString name = QString::fromLatin1(outName);
         QSaveFile file(folder.filePath(name));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "sevenplus/SevenPlusExitCodes.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -18,15 +21,6 @@ struct SplitOptions {
     SplitMode mode = SplitMode::standard;
     int value = 0;
 };
-
-// The coder's exit codes as far as encoding can produce them.
-namespace sevenplusexit {
-inline constexpr int ok = 0;
-inline constexpr int writeError = 1;
-inline constexpr int fileNotFound = 2;
-inline constexpr int tooManyParts = 8;
-inline constexpr int emptyFile = 20;
-} // namespace sevenplusexit
 
 struct EncodeResult {
     int exitCode = sevenplusexit::ok;
@@ -50,6 +44,9 @@ public:
 private:
     QString workFolder_;
 };
+
+// The MS-DOS packed local time of a file's modification, 0 when it cannot be packed.
+quint32 dosTime(const QDateTime &modified);
 
 // The coder's 16-bit CRC (polynomial 0x1021, bytes shifted into the low end).
 quint16 sevenPlusCrc(const QByteArray &bytes);

@@ -1,3 +1,4 @@
+#include "SevenPlusVectors.h"
 #include "sevenplus/SevenPlusCommand.h"
 #include "sevenplus/SevenPlusEncoder.h"
 
@@ -7,9 +8,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <ctime>
 
 using namespace krx;
+using namespace krx::test;
 
 namespace {
 
@@ -28,83 +29,6 @@ const QMap<QString, QString> notCovered = {
     {"29-dos83-mode/step2-encode-longname", "made by an 8.3-name build"},
 };
 
-// Every input of the vectors had this modification time; with TZ=UTC it packs to 582F645C.
-const QDateTime vectorTime(QDate(2024, 1, 15), QTime(12, 34, 56), Qt::UTC);
-
-QString vectorsDir() {
-    return qEnvironmentVariable("KRX_SHARED_DIR") + "/7plus/vectors";
-}
-
-struct Step {
-    QString name;
-    QStringList arguments; // without the program name
-    int exitCode = -1;
-    QStringList created;
-};
-
-QStringList shellWords(const QString &command) {
-    QStringList words;
-    static const QRegularExpression word(R"('([^']*)'|(\S+))");
-    for (const QRegularExpressionMatch &match : word.globalMatch(command))
-        words << (match.capturedLength(1) ? match.captured(1) : match.captured(2));
-    return words;
-}
-
-QStringList quotedNames(const QString &line) {
-    QStringList names;
-    static const QRegularExpression quoted("`([^`]+)`");
-    for (const QRegularExpressionMatch &match : quoted.globalMatch(line))
-        names << match.captured(1);
-    return names;
-}
-
-QList<Step> manifestSteps() {
-    QFile file(vectorsDir() + "/MANIFEST.md");
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<Step> steps;
-    static const QRegularExpression command(
-        "^\\* command \\(in this directory\\): `TZ=UTC 7plus (.*)`");
-    static const QRegularExpression exitCode("^\\* exit code: \\*\\*(\\d+)\\*\\*");
-    for (const QString &line : QString::fromUtf8(file.readAll()).split('\n')) {
-        if (line.startsWith("#### ")) {
-            steps.append({line.mid(5).trimmed(), {}, -1, {}});
-        } else if (steps.isEmpty()) {
-            continue;
-        } else if (const auto match = command.match(line); match.hasMatch()) {
-            steps.last().arguments = shellWords(match.captured(1));
-        } else if (const auto match = exitCode.match(line); match.hasMatch()) {
-            steps.last().exitCode = match.captured(1).toInt();
-        } else if (line.startsWith("* created: ")) {
-            steps.last().created = quotedNames(line);
-        }
-    }
-    return steps;
-}
-
-// The vectors come from a Unix build (LF); the coder writes CR LF like the DOS/Windows one.
-QByteArray withCrLf(QByteArray bytes) {
-    return bytes.replace("\n", "\r\n");
-}
-
-QByteArray contents(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool copyInput(const QString &name, const QString &folder) {
-    const QString target = folder + '/' + name;
-    if (!QFile::copy(vectorsDir() + "/inputs/" + name, target))
-        return false;
-    QFile copy(target);
-    return copy.open(QIODevice::ReadWrite) &&
-           copy.setFileTime(vectorTime, QFileDevice::FileModificationTime);
-}
-
-QStringList filesIn(const QString &folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
 void compareWithVector(const QString &stepDir, const QStringList &files, const QString &folder) {
     for (const QString &name : files) {
         const QByteArray expected = withCrLf(contents(stepDir + '/' + name));
@@ -113,25 +37,13 @@ void compareWithVector(const QString &stepDir, const QStringList &files, const Q
     }
 }
 
-QByteArray writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return bytes;
-}
-
 } // namespace
 
 class TestSevenPlusEncoder : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        // The stop lines carry the local time of the original; the vectors were made in UTC.
-        qputenv("TZ", "UTC");
-        tzset();
-        QVERIFY2(QFile::exists(vectorsDir() + "/MANIFEST.md"), qPrintable(vectorsDir()));
-    }
+    void initTestCase() { QVERIFY2(prepareVectors(), qPrintable(vectorsDir())); }
 
     void crcKnownAnswers() {
         QCOMPARE(sevenPlusCrc(""), quint16(0));
@@ -156,7 +68,7 @@ private slots:
         QTest::addColumn<QStringList>("created");
         const QStringList inputs = QDir(vectorsDir() + "/inputs").entryList(QDir::Files);
         int rows = 0;
-        for (const Step &step : manifestSteps()) {
+        for (const VectorStep &step : manifestSteps()) {
             // Decoding, correcting and extracting steps do not start from an original file.
             if (step.arguments.isEmpty() || !inputs.contains(step.arguments.first()))
                 continue;
@@ -208,20 +120,6 @@ private slots:
         const QStringList parts{"rnd5000.p01", "rnd5000.p02", "rnd5000.p03"};
         QCOMPARE(filesIn(folder.path()), QStringList({"rnd5000.bin"}) + parts);
         compareWithVector(vectorsDir() + "/08-sp3/step1-encode", parts, folder.path());
-    }
-
-    void commandLineRefusesToDecode() {
-        QTemporaryDir folder;
-        QVERIFY(QFile::copy(vectorsDir() + "/08-sp3/step1-encode/rnd5000.p01",
-                            folder.path() + "/rnd5000.p01"));
-        QProcess coder;
-        coder.setWorkingDirectory(folder.path());
-        coder.start(KRX_SEVENPLUS_PROGRAM, {"rnd5000.p01"});
-        QVERIFY(coder.waitForFinished(60000));
-        QCOMPARE(coder.exitStatus(), QProcess::NormalExit);
-        QVERIFY(coder.exitCode() != 0);
-        QVERIFY(coder.readAllStandardError().contains("decoding is not available yet"));
-        QCOMPARE(filesIn(folder.path()), QStringList{"rnd5000.p01"});
     }
 
     void missingInput() {
@@ -297,7 +195,7 @@ private slots:
         for (const QStringList &arguments :
              {QStringList{}, QStringList{"a.bin", "-sp"}, QStringList{"a.bin", "-sp", "x"},
               QStringList{"a.bin", "-s", "-3"}, QStringList{"a.bin", "-z"},
-              QStringList{"a.bin", "b.bin"}, QStringList{"A.P0B"}}) {
+              QStringList{"a.bin", "b.bin"}}) {
             const SevenPlusRun run = runSevenPlus(arguments, folder.path());
             QCOMPARE(run.exitCode, sevenPlusUsageError);
             QVERIFY(!run.error.isEmpty());
