@@ -1,5 +1,6 @@
 #include "app/Tkernel_form.h"
 
+#include "app/MessageWindows.h"
 #include "app/ToolbarIcons.h"
 #include "bbs/UnprotoCapture.h"
 #include "core/Automation.h"
@@ -142,7 +143,26 @@ void Tkernel_form::createListsWindow() {
             listStatusField_->fontMetrics().horizontalAdvance(QLatin1Char('M')) *
             int(summary.size() + 1));
     });
+    createMessageWindows();
     WindowMessageEvent::post(lists_, CM_LOAD_LISTS);
+}
+
+// The address book is made once, hidden; composers and readers come and go.
+void Tkernel_form::createMessageWindows() {
+    messages_ = std::make_unique<MessageWindows>(
+        engine_,
+        [this](MdiChildWindow *window, bool toggled) {
+            window->setBaseFontFace(font().family());
+            window->addTo(mdiArea_);
+            giveToggleFont(window);
+            window->setToggled(toggled);
+            window->openInArea(mdiArea_->viewport()->size());
+        },
+        othersMenus_, this);
+    lists_->setReaderOpener(
+        [this](const ReaderRequest &request) { messages_->openReader(request); });
+    lists_->setComposerOpener(
+        [this](const ComposerRequest &request) { messages_->openComposer(request); });
 }
 
 void Tkernel_form::postMessage(WindowMessage message, int wParam) {
@@ -623,6 +643,10 @@ void Tkernel_form::runCommand(Command command, bool fromToolbar) {
     case Command::Lists:
         if (lists_)
             lists_->bringToFront();
+        break;
+    case Command::NewMessage:
+        if (messages_)
+            messages_->newMessage();
         break;
     case Command::Contents:
         openManual();

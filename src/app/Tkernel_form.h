@@ -22,6 +22,7 @@ namespace krx {
 class MdiChildWindow;
 class TMDIChild;
 class TPohja;
+class MessageWindows;
 class Tlista;
 
 // The main window: the MDI frame that owns every other window, the menus and toolbars in
@@ -75,6 +76,7 @@ private:
     void createChannelWindow(int channel);
     // The lists window on the engine's message store.
     void createListsWindow();
+    void createMessageWindows();
     void startSetup();
     // Gives a window its toggle font and start flag, then its remembered placement or, when
     // none is used, its opening size; says whether a placement was used.
@@ -106,6 +108,7 @@ private:
     std::array<TMDIChild *, maxChannels + 1> channels_{};
     TPohja *monitor_ = nullptr;
     Tlista *lists_ = nullptr;
+    std::unique_ptr<MessageWindows> messages_;
     bool channelWindowsCreated_ = false;
     bool closing_ = false;
 };

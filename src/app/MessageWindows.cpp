@@ -1,0 +1,128 @@
+#include "app/MessageWindows.h"
+
+#include "core/CoreTexts.h"
+#include "core/Engine.h"
+#include "foundation/CodePage.h"
+#include "foundation/Prompter.h"
+#include "messages/ui/Tlahetys.h"
+#include "messages/ui/Tmessuluku.h"
+#include "messages/ui/Tosoitekirja.h"
+#include "store/MessageStore.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace krx {
+
+namespace {
+
+constexpr BiText composerEntry{"Kirjoitus ", "Writing "};
+constexpr std::array<Language, 2> menuLanguages{Language::Finnish, Language::English};
+
+} // namespace
+
+MessageWindows::MessageWindows(Engine &engine, WindowPlacer placer,
+                               std::array<QMenu *, 2> othersMenus, QWidget *dialogParent)
+    : engine_(engine), placer_(std::move(placer)), othersMenus_(othersMenus),
+      addressBook_(engine.directory().resolve(QStringLiteral("abook.txt"))),
+      addressBookWindow_(std::make_unique<Tosoitekirja>(addressBook_, engine.services().prompter,
+                                                        engine.language(), dialogParent)),
+      picker_(addressPickerOf(*addressBookWindow_)) {}
+
+MessageWindows::~MessageWindows() = default;
+
+Tlahetys *MessageWindows::createComposer() {
+    const Settings &settings = engine_.settings();
+    auto *composer = new Tlahetys(
+        ComposerContext{*engine_.store(), addressBook_, picker_, engine_.services().prompter,
+                        engine_.services().clock, engine_.directory(), engine_.language(),
+                        settings.ownCall, settings.homeBbs, engine_.notConfigured()},
+        composerCounter_++);
+    connect(composer, &Tlahetys::closed, this, &MessageWindows::unlistComposer);
+    connect(composer, &Tlahetys::notConfigured, this, [this] {
+        engine_.services().prompter.show(coretexts::firstRunWarning.in(engine_.language()));
+    });
+    connect(composer, &Tlahetys::toggleChanged, this,
+            [this](bool on) { engine_.windowToggles().composer = on; });
+    placer_(composer, engine_.windowToggles().composer);
+    listComposer(composer);
+    composer->bringToFront();
+    return composer;
+}
+
+void MessageWindows::newMessage() {
+    if (engine_.store())
+        createComposer();
+}
+
+// Called after the window is up, so that the questions of a reply come over it.
+void MessageWindows::openComposer(const ComposerRequest &request) {
+    if (!engine_.store())
+        return;
+    Tlahetys *composer = createComposer();
+    if (request.mode == ComposerRequest::Mode::Reply)
+        composer->PrepareReply(request.listIndex, request.record);
+    else
+        composer->LoadMessage(request.index, request.record);
+}
+
+void MessageWindows::listComposer(Tlahetys *composer) {
+    const int number = composer->number();
+    std::array<QAction *, 2> entries{};
+    for (std::size_t i = 0; i < menuLanguages.size(); ++i) {
+        if (!othersMenus_[i])
+            continue;
+        const QString text = composerEntry.in(menuLanguages[i]) + QString::number(number);
+        QAction *entry = othersMenus_[i]->addAction(text);
+        entry->setStatusTip(text);
+        connect(entry, &QAction::triggered, composer, &MdiChildWindow::bringToFront);
+        entries[i] = entry;
+    }
+    composerEntries_[number] = entries;
+}
+
+void MessageWindows::unlistComposer(int number) {
+    const auto it = composerEntries_.find(number);
+    if (it == composerEntries_.end())
+        return;
+    for (QAction *entry : it->second)
+        delete entry;
+    composerEntries_.erase(it);
+}
+
+void MessageWindows::openReader(const ReaderRequest &request) {
+    ReaderSetup setup{engine_.language(), &engine_.services().prompter,
+                      [this] { return engine_.option(Option::HtmlViewer); },
+                      [this] { return engine_.oem(); }};
+    auto *reader = new Tmessuluku(std::move(setup), request.listIndex, request.index);
+    connect(reader, &Tmessuluku::closed, this, &MessageWindows::readerClosed);
+    connect(reader, &Tmessuluku::fontToggled, this,
+            [this](bool on) { engine_.windowToggles().reader = on; });
+    placer_(reader, engine_.windowToggles().reader);
+    reader->OpenMessage(request.messagePath, ansiToString(request.record.title.text()));
+    if (!request.searchText.isEmpty())
+        reader->ShowFound(request.searchText);
+    reader->bringToFront();
+}
+
+// Back marks the message read, kill toggles its kill mark, reply marks it read and answers it.
+void MessageWindows::readerClosed(ReaderClosing action, int listIndex, int recordIndex) {
+    MessageStore *store = engine_.store();
+    if (!store)
+        return;
+    switch (action) {
+    case ReaderClosing::Back:
+        store->MarkRead(listIndex, recordIndex);
+        break;
+    case ReaderClosing::Kill:
+        store->ToggleKill(listIndex, recordIndex);
+        break;
+    case ReaderClosing::Reply:
+        store->MarkRead(listIndex, recordIndex);
+        if (const std::optional<HeaderRecord> record = store->ReadHeader(listIndex, recordIndex))
+            openComposer({ComposerRequest::Mode::Reply, listIndex, recordIndex, *record});
+        break;
+    }
+}
+
+} // namespace krx

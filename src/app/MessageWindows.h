@@ -1,0 +1,60 @@
+#pragma once
+
+#include "foundation/Language.h"
+#include "messages/AddressBook.h"
+#include "messages/ui/Tmessuluku.h"
+#include "store/HeaderSearch.h"
+#include "store/ui/MessageWindowHooks.h"
+
+#include <QObject>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace krx {
+
+class Engine;
+class MdiChildWindow;
+class Tlahetys;
+class Tosoitekirja;
+
+// The message windows of the running program: composers (new, reply, continued), readers and
+// the address book, with the main window's "Others" entries of the open composers.
+class MessageWindows : public QObject {
+    Q_OBJECT
+public:
+    // Puts a new window into the main window's area: font, toggle state and size.
+    using WindowPlacer = std::function<void(MdiChildWindow *window, bool toggled)>;
+
+    // `othersMenus` are the "muita" and "Others" menus, Finnish first.
+    MessageWindows(Engine &engine, WindowPlacer placer, std::array<QMenu *, 2> othersMenus,
+                   QWidget *dialogParent);
+    ~MessageWindows() override;
+
+    void newMessage();
+    void openComposer(const ComposerRequest &request);
+    void openReader(const ReaderRequest &request);
+
+    Tosoitekirja *addressBookWindow() const { return addressBookWindow_.get(); }
+
+private:
+    Tlahetys *createComposer();
+    void listComposer(Tlahetys *composer);
+    void unlistComposer(int number);
+    void readerClosed(ReaderClosing action, int listIndex, int recordIndex);
+
+    Engine &engine_;
+    WindowPlacer placer_;
+    std::array<QMenu *, 2> othersMenus_;
+    AddressBook addressBook_;
+    std::unique_ptr<Tosoitekirja> addressBookWindow_;
+    AddressPicker picker_;
+    int composerCounter_ = 1;
+    std::map<int, std::array<QAction *, 2>> composerEntries_;
+};
+
+} // namespace krx
