@@ -47,6 +47,7 @@ Tlahetys *MessageWindows::createComposer() {
     placer_(composer, engine_.windowToggles().composer);
     listComposer(composer);
     composer->bringToFront();
+    composer->keepInsideArea();
     return composer;
 }
 
@@ -103,6 +104,7 @@ void MessageWindows::openReader(const ReaderRequest &request) {
     if (!request.searchText.isEmpty())
         reader->ShowFound(request.searchText);
     reader->bringToFront();
+    reader->keepInsideArea();
 }
 
 // Back marks the message read, kill toggles its kill mark, reply marks it read and answers it.

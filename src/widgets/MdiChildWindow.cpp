@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <algorithm>
 
 namespace krx {
 
@@ -106,6 +107,16 @@ void MdiChildWindow::bringToFront() {
     frame->raise();
     // Activation alone leaves the focus where it was: the user would type into nothing.
     typingTarget()->setFocus(Qt::OtherFocusReason);
+}
+
+void MdiChildWindow::keepInsideArea() {
+    QMdiArea *area = subWindow_ ? subWindow_->mdiArea() : nullptr;
+    if (!area || subWindow_->isMaximized() || subWindow_->isMinimized())
+        return;
+    const QSize room = area->viewport()->size();
+    const QRect frame = subWindow_->geometry();
+    subWindow_->move(std::max(0, std::min(frame.left(), room.width() - frame.width())),
+                     std::max(0, std::min(frame.top(), room.height() - frame.height())));
 }
 
 // The child that last had the focus, else the first that takes it by Tab: the window itself

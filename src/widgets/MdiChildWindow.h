@@ -33,6 +33,9 @@ public:
     void showMinimizedInArea();
     // Restores a minimised window, brings it to the front and gives it the keyboard focus.
     void bringToFront();
+    // Moves the window, as far as its size lets it, into the visible part of its area: the
+    // area's own placement may put a new window partly outside.
+    void keepInsideArea();
 
     void setClosingAllowed(bool allowed) { closingAllowed_ = allowed; }
 

@@ -24,6 +24,8 @@
 #include "tncsim/Tnc.h"
 
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -99,6 +101,8 @@ private slots:
         demo.window.runCommand(Command::NewMessage);
         auto *composer = demo.window.findChild<Tlahetys *>();
         QVERIFY(composer);
+        const QMdiArea *area = composer->subWindow()->mdiArea();
+        QVERIFY(area->viewport()->rect().contains(composer->subWindow()->geometry()));
         QCOMPARE(demo.othersEntries(Language::Finnish), QStringList{"Kirjoitus 1"});
         QCOMPARE(demo.othersEntries(Language::English), QStringList{"Writing 1"});
         QTest::keyClicks(composer->kenelle(), QStringLiteral("qq3abc"));
