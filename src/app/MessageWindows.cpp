@@ -44,7 +44,7 @@ Tlahetys *MessageWindows::createComposer() {
     });
     connect(composer, &Tlahetys::toggleChanged, this,
             [this](bool on) { engine_.windowToggles().composer = on; });
-    placer_(composer, engine_.windowToggles().composer);
+    placer_(composer, Face::MainWindow, engine_.windowToggles().composer);
     listComposer(composer);
     composer->bringToFront();
     composer->keepInsideArea();
@@ -99,7 +99,8 @@ void MessageWindows::openReader(const ReaderRequest &request) {
     connect(reader, &Tmessuluku::closed, this, &MessageWindows::readerClosed);
     connect(reader, &Tmessuluku::fontToggled, this,
             [this](bool on) { engine_.windowToggles().reader = on; });
-    placer_(reader, engine_.windowToggles().reader);
+    // Messages carry tables and ASCII drawings: the reader shows them in fixed pitch.
+    placer_(reader, Face::FixedPitch, engine_.windowToggles().reader);
     reader->OpenMessage(request.messagePath, ansiToString(request.record.title.text()));
     if (!request.searchText.isEmpty())
         reader->ShowFound(request.searchText);

@@ -27,8 +27,11 @@ class Tosoitekirja;
 class MessageWindows : public QObject {
     Q_OBJECT
 public:
+    // The face a new window starts with: the main window's, or a fixed-pitch one for text
+    // laid out in columns.
+    enum class Face { MainWindow, FixedPitch };
     // Puts a new window into the main window's area: font, toggle state and size.
-    using WindowPlacer = std::function<void(MdiChildWindow *window, bool toggled)>;
+    using WindowPlacer = std::function<void(MdiChildWindow *window, Face face, bool toggled)>;
 
     // `othersMenus` are the "muita" and "Others" menus, Finnish first.
     MessageWindows(Engine &engine, WindowPlacer placer, std::array<QMenu *, 2> othersMenus,

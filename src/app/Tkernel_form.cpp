@@ -151,8 +151,9 @@ void Tkernel_form::createListsWindow() {
 void Tkernel_form::createMessageWindows() {
     messages_ = std::make_unique<MessageWindows>(
         engine_,
-        [this](MdiChildWindow *window, bool toggled) {
-            window->setBaseFontFace(font().family());
+        [this](MdiChildWindow *window, MessageWindows::Face face, bool toggled) {
+            window->setBaseFontFace(face == MessageWindows::Face::FixedPitch ? windowFontFace()
+                                                                             : font().family());
             window->addTo(mdiArea_);
             giveToggleFont(window);
             window->setToggled(toggled);

@@ -163,6 +163,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(reader->pane()->toPlainText().toLatin1(), file.readAll().replace("\r\n", "\n"));
         QVERIFY(reader->windowTitle().endsWith(QStringLiteral(": A bulletin")));
+        QVERIFY(QFontInfo(reader->pane()->font()).fixedPitch());
         QTest::keyClick(reader->pane(), Qt::Key_K);
         demo.deleteClosed();
         QVERIFY(!demo.window.findChild<Tmessuluku *>());
