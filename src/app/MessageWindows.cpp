@@ -122,8 +122,13 @@ void MessageWindows::readerClosed(ReaderClosing action, int listIndex, int recor
         break;
     case ReaderClosing::Reply:
         store->MarkRead(listIndex, recordIndex);
+        // Once the reader has gone: the reply's questions come over the composer alone.
         if (const std::optional<HeaderRecord> record = store->ReadHeader(listIndex, recordIndex))
-            openComposer({ComposerRequest::Mode::Reply, listIndex, recordIndex, *record});
+            QMetaObject::invokeMethod(
+                this,
+                [this, request = ComposerRequest{ComposerRequest::Mode::Reply, listIndex,
+                                                 recordIndex, *record}] { openComposer(request); },
+                Qt::QueuedConnection);
         break;
     }
 }

@@ -168,6 +168,23 @@ private slots:
         demo.deleteClosed();
         QVERIFY(!demo.window.findChild<Tmessuluku *>());
         QCOMPARE(demo.list("ALL").front().status, status::toKill);
+
+        // Killed again it is back to read; R in its reader answers it once the reader is gone.
+        QTest::keyClick(lists->grid(), Qt::Key_K);
+        QCOMPARE(demo.list("ALL").front().status, status::read);
+        QTest::keyClick(lists->grid(), Qt::Key_Return);
+        reader = demo.window.findChild<Tmessuluku *>();
+        QVERIFY(reader);
+        demo.prompter.answerNext(MessageAnswer::Yes); // reply as bulletin
+        QTest::keyClick(reader->pane(), Qt::Key_R);
+        QVERIFY(!demo.window.findChild<Tlahetys *>());
+        QVERIFY(QTest::qWaitFor([&] { return demo.window.findChild<Tlahetys *>(); }, 5000));
+        demo.deleteClosed();
+        QVERIFY(!demo.window.findChild<Tmessuluku *>());
+        auto *composer = demo.window.findChild<Tlahetys *>();
+        QCOMPARE(composer->kenelle()->text(), QStringLiteral("ALL"));
+        QCOMPARE(composer->msg_aihe()->text(), QStringLiteral("Re: A bulletin"));
+        QCOMPARE(demo.prompter.shown.back().text, QStringLiteral("Vastataanko bulletiinina ?"));
     }
 };
 
