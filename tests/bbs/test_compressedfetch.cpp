@@ -254,6 +254,7 @@ private slots:
         QCOMPARE(f.send.texts.last(), QByteArray("\r"));
         f.clock.advance(60000);
         QCOMPARE(f.send.texts.size(), 4);
+        f.clock.advance(30000);
         f.deliver(block.left(10));
         f.clock.advance(59999);
         QCOMPARE(f.send.texts.size(), 4);
