@@ -45,8 +45,7 @@ public:
     explicit FetchFixture(const std::vector<HeaderRecord> &all = {test::header(5, status::toFetch)},
                           const Adjust &adjust = {})
         : MailFixture(adjust) {
-        stores.writeList("ALL", all);
-        QVERIFY(store.BuildFetchQueue(true));
+        queueFetch(all);
         engine->procedures().registerHandler(
             ProcedureFamily::CompressedFetch,
             std::make_unique<CompressedFetch>(*engine, store, settings));
@@ -68,11 +67,6 @@ public:
             response(7, bytes.mid(at, size));
     }
 
-    QByteArray file(qint32 number) const { return stores.home.read(filePath(number)); }
-    QString filePath(qint32 number) const { return "mail/ALL/" + QString::number(number) + ".txt"; }
-    bool fileExists(qint32 number) const {
-        return QFile::exists(stores.home.filePath(filePath(number)));
-    }
     HeaderRecord record(int index) const { return stores.readList("ALL").at(std::size_t(index)); }
     QStringList shownTexts() {
         QCoreApplication::sendPostedEvents();
@@ -87,7 +81,7 @@ public:
         QCOMPARE(ended.size(), 1);
         QCOMPARE(procedure(), int(procedures::none));
         QCOMPARE(record(0).status, status::fetchFailed);
-        QVERIFY(!fileExists(number));
+        QVERIFY(!fetchedExists(number));
         QVERIFY(!engine->tauko().isActive());
         QVERIFY(!engine->meter().isOpen());
         QCOMPARE(shownTexts(), texts);
@@ -139,10 +133,10 @@ private slots:
             QCOMPARE(f.send.texts.last(), "F<" + QByteArray::number(number) + "\r");
             const QByteArray block = blockOf(number);
             f.deliver(block.chopped(1), recordSize);
-            QVERIFY(!f.fileExists(number));
+            QVERIFY(!f.fetchedExists(number));
             QCOMPARE(f.send.texts.last(), "F<" + QByteArray::number(number) + "\r");
             f.deliver(block.right(1) + bbsPrompt, recordSize);
-            QCOMPARE(f.file(number), messageText(number));
+            QCOMPARE(f.fetched(number), messageText(number));
         }
         QCOMPARE(f.send.texts, (QByteArrayList{"[prbykrx-1.0]\r", "F<5\r", "F<7\r"}));
         QCOMPARE(f.send.commands, QByteArrayList{"d"});
@@ -163,7 +157,7 @@ private slots:
         f.response(7, "\n(1) QQ2BBS BBS >\r\n");
         QVERIFY(f.send.commands.isEmpty());
         f.deliver(blockOf(5));
-        QCOMPARE(f.file(5), messageText(5));
+        QCOMPARE(f.fetched(5), messageText(5));
 
         FetchFixture g;
         g.start();
@@ -222,10 +216,10 @@ private slots:
         QCOMPARE(f.send.texts.last(), QByteArray("F<6\r"));
         QCOMPARE(f.record(0).status, status::fetchFailed);
         f.deliver(QByteArray(bbsPrompt).right(3) + blockOf(6));
-        QCOMPARE(f.file(6), messageText(6));
+        QCOMPARE(f.fetched(6), messageText(6));
         QCOMPARE(f.record(1).status, status::unread);
         QCOMPARE(f.send.commands, QByteArrayList{"d"});
-        QVERIFY(!f.fileExists(5));
+        QVERIFY(!f.fetchedExists(5));
     }
 
     // The message file cannot be written: the user is told and the fetch ends.
@@ -272,7 +266,7 @@ private slots:
         QVERIFY(block.size() > 500);
         f.deliver(block);
         QCOMPARE(f.engine->meter().position(), 500);
-        QVERIFY(!f.fileExists(5));
+        QVERIFY(!f.fetchedExists(5));
         QVERIFY(f.send.commands.isEmpty());
     }
 
@@ -284,7 +278,7 @@ private slots:
         QSignalSpy rounds(&f.store, &MessageStore::fetchRoundEnded);
         f.deliver(blockOf(5).left(20));
         f.linkLost();
-        QVERIFY(!f.fileExists(5));
+        QVERIFY(!f.fetchedExists(5));
         QCOMPARE(f.record(0).status, status::toFetch);
         QCOMPARE(f.ended.size(), 1);
         QCOMPARE(rounds.size(), 1);

@@ -25,28 +25,11 @@ public:
             std::make_unique<CompressedSend>(*engine, store, [this] { return addCrlf; }));
     }
 
-    // Written messages in the personal list, each with status N and its text (none when the
-    // text is null).
-    void write(const std::vector<HeaderRecord> &records, const QByteArrayList &texts) {
-        stores.writeList("OMAT", records);
-        for (std::size_t i = 0; i < records.size(); ++i)
-            if (!texts.at(qsizetype(i)).isNull())
-                stores.home.write("mail/OMAT/" + QString::number(records[i].number) + ".txt",
-                                  texts.at(qsizetype(i)));
-    }
-
     // The script connects; the greeting's prompt brings the identifier and the first proposal.
     void start() {
         QVERIFY(store.BuildSendQueue());
         connect(procedures::compressedSend);
         response(7, "[FBB-7.0.11-AB1FHMRX$]\rHello QQ1ZZZ\r" + QByteArray(bbsPrompt));
-    }
-    void poll() {
-        HostResponse record;
-        record.channel = engine->channel();
-        record.code = 0;
-        record.length = 0;
-        engine->ProcessResponse(record);
     }
     // Polls until the block is out; the bytes sent.
     QByteArray sendBlock() {
@@ -54,7 +37,6 @@ public:
             poll();
         return send.bytesSent.join();
     }
-    char status(int index) const { return stores.readList("OMAT").at(std::size_t(index)).status; }
 
     bool addCrlf = false;
 };
@@ -101,9 +83,9 @@ private slots:
         QCOMPARE(unpacked.text, QByteArray("P\x84iv\x84\x84 kaikille.\r\nSecond line.\r\n"));
         QVERIFY(f.send.bytesSent.size() > 1);
         QCOMPARE(f.procedure(), int(procedures::compressedSendLast));
-        QCOMPARE(f.status(0), status::notSent);
+        QCOMPARE(f.sentStatus(0), status::notSent);
         f.response(7, "FF\r");
-        QCOMPARE(f.status(0), status::read);
+        QCOMPARE(f.sentStatus(0), status::read);
         QCOMPARE(f.notices().size(), 1);
         QVERIFY(f.notices().front().startsWith(notice));
         QCOMPARE(f.send.texts.last(), QByteArray("FQ\r"));
@@ -153,7 +135,7 @@ private slots:
         f.start();
         QSignalSpy changes(&f.store, &MessageStore::headerChanged);
         f.response(7, "FS -\r");
-        QCOMPARE(f.status(0), status::read);
+        QCOMPARE(f.sentStatus(0), status::read);
         QCOMPARE(f.procedure(), int(procedures::compressedSendMore));
         QVERIFY(f.send.bytesSent.isEmpty());
         const qsizetype changesAfterReject = changes.size();
@@ -167,7 +149,7 @@ private slots:
         f.response(7, "FF\r");
         QCOMPARE(f.notices().size(), 1);
         QVERIFY(f.notices().front().startsWith("Viesti 102 "));
-        QCOMPARE(f.status(1), status::read);
+        QCOMPARE(f.sentStatus(1), status::read);
         QCOMPARE(f.send.texts.last(), QByteArray("FQ\r"));
     }
 
@@ -178,7 +160,7 @@ private slots:
         f.start();
         f.response(7, "FS =\r");
         QCOMPARE(f.procedure(), int(procedures::compressedSendProposed));
-        QCOMPARE(f.status(0), status::notSent);
+        QCOMPARE(f.sentStatus(0), status::notSent);
         QCOMPARE(f.send.texts.size(), 3);
     }
 
@@ -191,14 +173,14 @@ private slots:
         f.poll();
         const qsizetype sent = f.send.bytesSent.size();
         f.linkLost();
-        QCOMPARE(f.status(0), status::notSent);
+        QCOMPARE(f.sentStatus(0), status::notSent);
         QCOMPARE(f.ended.size(), 1);
         QCOMPARE(f.procedure(), int(procedures::none));
         QVERIFY(!f.engine->meter().isOpen());
         f.poll();
         f.response(7, "FF\r");
         QCOMPARE(f.send.bytesSent.size(), sent);
-        QCOMPARE(f.status(0), status::notSent);
+        QCOMPARE(f.sentStatus(0), status::notSent);
     }
 
     // A text that cannot be read: the user is told, the link closed, the message stays unsent.
@@ -209,7 +191,7 @@ private slots:
         f.response(7, "FS +\r");
         QVERIFY(f.send.bytesSent.isEmpty());
         f.verifyEndedOnFileError("101.txt");
-        QCOMPARE(f.status(0), status::notSent);
+        QCOMPARE(f.sentStatus(0), status::notSent);
     }
 };
 

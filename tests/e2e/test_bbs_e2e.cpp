@@ -144,6 +144,24 @@ HeaderRecord markedHeader(qint32 bbsNumber) {
     return record;
 }
 
+// A message written to QQ3ABC, in the personal list and its file, not yet sent.
+const QByteArray writtenText =
+    "Hello Bob,\r\n\r\nthe antenna is up again.\r\n" + QByteArray(70, '=') + "\r\n73 de QQ1ZZZ\r\n";
+void writeMessage(test::TempProgramDir &home) {
+    HeaderRecord written;
+    written.kind = 'P';
+    written.status = status::notSent;
+    written.number = 101;
+    written.to = QByteArray("QQ3ABC");
+    written.via = QByteArray("QQ2BBS");
+    written.from = QByteArray("QQ1ZZZ");
+    written.bid = QByteArray("101_QQ1ZZZ");
+    written.title = QByteArray("Antenna news");
+    written.size = int(writtenText.size());
+    home.write("data/PERSONAL.lst", ListFile::mark + written.encode());
+    home.write("mail/PERSONAL/101.txt", writtenText);
+}
+
 bool anyLinkUp(DemoSetup &demo) {
     for (int channel = 1; channel <= 4; ++channel)
         if (!demo.tnc.linkedCall(channel).isEmpty())
@@ -298,21 +316,7 @@ private slots:
     // F7 with a written message in the personal list: the mailbox gets the send command, the
     // title and exactly the text of the file; the message becomes sent.
     void sendingAWrittenMessage() {
-        const QByteArray text = "Hello Bob,\r\n\r\nthe antenna is up again.\r\n" +
-                                QByteArray(70, '=') + "\r\n73 de QQ1ZZZ\r\n";
-        HeaderRecord written;
-        written.kind = 'P';
-        written.status = status::notSent;
-        written.number = 101;
-        written.to = QByteArray("QQ3ABC");
-        written.via = QByteArray("QQ2BBS");
-        written.from = QByteArray("QQ1ZZZ");
-        written.title = QByteArray("Antenna news");
-        written.size = int(text.size());
-        DemoSetup demo(plainTransfers, [&](test::TempProgramDir &home) {
-            home.write("data/PERSONAL.lst", ListFile::mark + written.encode());
-            home.write("mail/PERSONAL/101.txt", text);
-        });
+        DemoSetup demo(plainTransfers, writeMessage);
         demo.engine.automation().SendMessages();
         QVERIFY(!demo.engine.commandEnabled(Command::SendMessages));
         QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::SendMessages); }));
@@ -322,7 +326,7 @@ private slots:
         QCOMPARE(sent.to, QByteArray("QQ3ABC"));
         QCOMPARE(sent.via, QByteArray("QQ2BBS"));
         QCOMPARE(sent.title, QByteArray("Antenna news"));
-        QCOMPARE(sent.body, text);
+        QCOMPARE(sent.body, writtenText);
         QCOMPARE(demo.list("PERSONAL").front().status, status::read);
         QVERIFY(demo.runUntil([&] { return !anyLinkUp(demo); }));
         QVERIFY(demo.prompter.shown.empty());
@@ -370,31 +374,16 @@ private slots:
     // block that the mailbox expands to exactly the file's text, the message sent, "FQ", and
     // the link closed without waiting for the mailbox.
     void sendingAWrittenMessageCompressed() {
-        const QByteArray text = "Hello Bob,\r\n\r\nthe antenna is up again.\r\n" +
-                                QByteArray(70, '=') + "\r\n73 de QQ1ZZZ\r\n";
-        HeaderRecord written;
-        written.kind = 'P';
-        written.status = status::notSent;
-        written.number = 101;
-        written.to = QByteArray("QQ3ABC");
-        written.via = QByteArray("QQ2BBS");
-        written.from = QByteArray("QQ1ZZZ");
-        written.bid = QByteArray("101_QQ1ZZZ");
-        written.title = QByteArray("Antenna news");
-        written.size = int(text.size());
-        DemoSetup demo(compressedTransfers, [&](test::TempProgramDir &home) {
-            home.write("data/PERSONAL.lst", ListFile::mark + written.encode());
-            home.write("mail/PERSONAL/101.txt", text);
-        });
+        DemoSetup demo(compressedTransfers, writeMessage);
         demo.engine.automation().SendMessages();
         QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::SendMessages); }));
         QCOMPARE(demo.bbs->heard(), QByteArrayList{"[prbykrx-1.0-ABFHM]"});
         QCOMPARE(demo.bbs->forwarded().size(), std::size_t(1));
         const auto &received = demo.bbs->forwarded().front();
         QCOMPARE(received.proposal,
-                 "FA P QQ1ZZZ QQ2BBS QQ3ABC 101_QQ1ZZZ " + QByteArray::number(text.size()));
+                 "FA P QQ1ZZZ QQ2BBS QQ3ABC 101_QQ1ZZZ " + QByteArray::number(writtenText.size()));
         QCOMPARE(received.title, QByteArray("Antenna news"));
-        QCOMPARE(received.text, text);
+        QCOMPARE(received.text, writtenText);
         QVERIFY(demo.bbs->sent().empty());
         QCOMPARE(demo.list("PERSONAL").front().status, status::read);
         QVERIFY(demo.runUntil([&] { return !anyLinkUp(demo); }));
