@@ -26,9 +26,16 @@ public:
     }
 
     // The script connects; the greeting's prompt brings the identifier and the first proposal.
-    void start() {
+    // With `throughNode` the script has two steps: the node, then the BBS.
+    void start(bool throughNode = false) {
         QVERIFY(store.BuildSendQueue());
+        if (throughNode)
+            home.write("autocon/bbs.txt", "c QQ3NOD\r\nc QQ2BBS\r\n");
         connect(procedures::compressedSend);
+        if (throughNode) {
+            response(7, "*** CONNECTED to QQ2BBS\r");
+            send.clear();
+        }
         response(7, "[FBB-7.0.11-AB1FHMRX$]\rHello QQ1ZZZ\r" + QByteArray(bbsPrompt));
     }
     // Polls until the block is out; the bytes sent.
@@ -98,24 +105,29 @@ private slots:
         QVERIFY(!f.engine->meter().isOpen());
     }
 
-    // After "FQ" the link is closed at the BBS's prompt or after 2 s per script step (one
-    // here), first come; the timer does nothing once the procedure has ended.
+    // After "FQ" the link is closed at the BBS's prompt or after 2 s per script step, first
+    // come; the timer does nothing once the procedure has ended.
     void quitEnds_data() {
+        QTest::addColumn<bool>("throughNode");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<int>("waitMs");
         QTest::addColumn<int>("commands");
-        QTest::newRow("prompt") << QByteArray(">\r") << 0 << 1;
-        QTest::newRow("nothing, just before the time") << QByteArray() << 1999 << 0;
-        QTest::newRow("nothing, the time") << QByteArray() << 2000 << 1;
-        QTest::newRow("other text") << QByteArray("Bye\r") << 2000 << 1;
+        QTest::newRow("prompt") << false << QByteArray(">\r") << 0 << 1;
+        QTest::newRow("nothing, just before the time") << false << QByteArray() << 1999 << 0;
+        QTest::newRow("nothing, the time") << false << QByteArray() << 2000 << 1;
+        QTest::newRow("other text") << false << QByteArray("Bye\r") << 2000 << 1;
+        QTest::newRow("two steps, just before") << true << QByteArray() << 3999 << 0;
+        QTest::newRow("two steps, the time") << true << QByteArray() << 4000 << 1;
     }
     void quitEnds() {
+        QFETCH(bool, throughNode);
         QFETCH(QByteArray, answer);
         QFETCH(int, waitMs);
         QFETCH(int, commands);
         SendFixture f;
         f.write({written(101, 'P', "QQ3ABC")}, {"Text\r\n"});
-        f.start();
+        f.start(throughNode);
+        QCOMPARE(f.send.texts.size(), 3);
         f.response(7, "FS -\rFF\r");
         QCOMPARE(f.send.texts.last(), QByteArray("FQ\r"));
         if (!answer.isEmpty())
