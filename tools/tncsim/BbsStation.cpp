@@ -270,7 +270,7 @@ bool BbsStation::knowsBid(const QByteArray &bid) const {
         if (QByteArray::number(m.number) + '_' + call() == bid)
             return true;
     return std::ranges::any_of(forwarded_, [&bid](const ForwardReceiver::Message &m) {
-        return m.proposal.split(' ').value(5).toUpper() == bid;
+        return ForwardReceiver::bidOf(m.proposal) == bid;
     });
 }
 

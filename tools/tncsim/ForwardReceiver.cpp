@@ -14,6 +14,10 @@ constexpr int bidField = 5; // FA type from @bbs to BID size
 ForwardReceiver::ForwardReceiver(std::function<bool(const QByteArray &)> known)
     : known_(std::move(known)) {}
 
+QByteArray ForwardReceiver::bidOf(const QByteArray &proposal) {
+    return proposal.split(' ').value(bidField).toUpper();
+}
+
 ForwardReceiver::Reply ForwardReceiver::received(const QByteArray &data) {
     Reply reply;
     if (!accepted_.isEmpty()) {
@@ -47,7 +51,7 @@ void ForwardReceiver::line(const QByteArray &line, Reply &reply) {
 void ForwardReceiver::answerProposals(Reply &reply) {
     QByteArray answers;
     for (const QByteArray &proposal : std::exchange(proposals_, {})) {
-        const bool has = known_(proposal.split(' ').value(bidField).toUpper());
+        const bool has = known_(bidOf(proposal));
         answers += has ? '-' : '+';
         if (!has)
             accepted_ << proposal;

@@ -31,6 +31,9 @@ public:
     // `known` tells whether the mailbox already has a message with a BID.
     explicit ForwardReceiver(std::function<bool(const QByteArray &)> known);
 
+    // The BID field of a proposal line, upper case.
+    static QByteArray bidOf(const QByteArray &proposal);
+
     Reply received(const QByteArray &data);
     // The messages received whole since the last call.
     std::vector<Message> takeMessages() { return std::exchange(messages_, {}); }
