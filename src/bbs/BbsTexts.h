@@ -38,4 +38,15 @@ inline constexpr BiText noticeBytes{" tavua, ", " bytes, "};
 inline constexpr BiText messageFileError{"Viestitiedostoa ei voi käyttää: ",
                                          "The message file cannot be used: "};
 
+// The compressed transfers: why a received block was refused, and the notice after a message
+// has gone ("Viesti " without "nro" there, and "transmited" as the mailbox users know it).
+inline constexpr BiText badSoh{"VIRHE SOH KOODISSA", "Error SOH code"};
+inline constexpr BiText badFirstStx{"VIRHE_STX_1_KOODISSA", "Error STX_1 code"};
+inline constexpr BiText badSecondStx{"VIRHE_STX_2_KOODISSA", "Errror STX_2 code"};
+inline constexpr BiText badEot{"VIRHE_EOT_KOODISSA", "Error EOT code"};
+inline constexpr BiText checksumError{"CHECKSUM virhe", "CHECKSUM_ERROR"};
+inline constexpr BiText otherResult{"oli merkki ", "return value "};
+inline constexpr BiText compressedNoticeStart{"Viesti ", "Message #"};
+inline constexpr BiText compressedTransmittedNotice{" lähetetty: ", " transmited: "};
+
 } // namespace krx::bbstexts

@@ -2,6 +2,7 @@
 
 #include "bbs/BbsTexts.h"
 #include "bbs/BufferedLines.h"
+#include "bbs/FetchedMessage.h"
 #include "foundation/Settings.h"
 #include "hostmode/SendOperations.h"
 #include "store/MessageStore.h"
@@ -87,10 +88,7 @@ void PlainFetch::messageEnded() {
 
 void PlainFetch::reportDone() {
     notices_.showDone(store_.fetchNumber(), bbstexts::receivedNotice);
-    store_.FetchDone(file_.fileName(), {});
-    // A header the store could not update would be queued again and again.
-    if (store_.currentFetch().record.status == status::toFetch)
-        store_.FetchFailed();
+    fileFetchedMessage(store_, file_.fileName(), {});
 }
 
 void PlainFetch::startNextMessage() {

@@ -1,12 +1,10 @@
 #include "bbs/PlainSend.h"
 
 #include "bbs/BbsTexts.h"
-#include "foundation/LineWrap.h"
-#include "foundation/OemConversion.h"
+#include "bbs/OutgoingText.h"
 #include "foundation/Settings.h"
 #include "hostmode/SendOperations.h"
 #include "store/MessageStore.h"
-#include "store/ReceivedMessage.h"
 #include "terminal/QsoChannel.h"
 #include "transport/HostResponse.h"
 
@@ -17,10 +15,6 @@ namespace krx {
 
 namespace {
 
-constexpr int agwpeRoom = -200; // the room figure of the AGWPE transport
-constexpr int unsentFrameLimit = 10;
-constexpr int roomLimit = 7;     // a room figure from 7 up has no room
-constexpr int chunksPerPoll = 4; // beyond this many chunks a poll answer sends no more
 constexpr char wrapTemporaryFile[] = "crlftemp.txt";
 
 } // namespace
@@ -28,36 +22,16 @@ constexpr char wrapTemporaryFile[] = "crlftemp.txt";
 PlainSend::PlainSend(QsoChannel &channel, MessageStore &store, const Settings &settings,
                      std::function<bool()> addCrlf)
     : channel_(channel), store_(store), settings_(settings), addCrlf_(std::move(addCrlf)),
-      notices_(channel) {}
-
-bool PlainSend::hasRoom(int room, int unsentFrames) {
-    if (room < 0)
-        return unsentFrames < (room == agwpeRoom ? unsentFrameLimit : unsentFrameLimit + room / 2);
-    return room < roomLimit;
-}
-
-bool PlainSend::stopsAfter(int room, int chunks) {
-    if (room < 0)
-        return room == agwpeRoom || chunks > chunksPerPoll;
-    return room < roomLimit;
-}
-
-QByteArray PlainSend::outgoingText(const QByteArray &stored) const {
-    if (HasSectionMarks(stored))
-        return stored; // 7plus and the like go byte for byte
-    const QByteArray text = channel_.context().run.oem.outgoingToOem(stored);
-    return addCrlf_() ? wrapLines(text, wrapWidth) : text;
-}
+      notices_(channel), text_(channel) {}
 
 void PlainSend::handleResponse(const HostResponse &response) {
     ProcedureState &state = channel_.procedureState();
     if (state.scriptActive)
         return;
     if (response.code == 0) {
-        // The empty answer to a poll, not to the data just queued, is the pace of the text.
-        if (state.Procedure == procedures::plainSendData &&
-            response.kind != ReplyKind::InformationFrame)
-            sendChunks();
+        if (state.Procedure == procedures::plainSendData && ChunkedSender::paces(response) &&
+            text_.sendChunks())
+            textSent();
         return;
     }
     if (response.code != textcodes::receivedText)
@@ -90,7 +64,6 @@ void PlainSend::atPrompt() {
         notices_.showDone(localNumber_, bbstexts::transmittedNotice);
         channel_.meter().CloseMeter();
     }
-    chunkSize_ = channel_.paclen();
     while (!store_.lahetyslista().isEmpty()) {
         const std::optional<QByteArray> argument = store_.NextSend();
         if (!argument)
@@ -113,33 +86,10 @@ void PlainSend::readText() {
         finish();
         return;
     }
-    text_ = outgoingText(file.readAll());
-    sent_ = 0;
+    text_.start(outgoingText(file.readAll(), channel_.context().run.oem, addCrlf_()));
     localNumber_ = QFileInfo(path).completeBaseName().toLatin1();
     channel_.procedureState().Procedure = procedures::plainSendData;
-    notices_.openMeter(localNumber_, bbstexts::transmissionCaptionEnd, int(text_.size()));
-}
-
-void PlainSend::sendChunks() {
-    const int room = channel_.send().transmitRoom(channel_.channel());
-    if (!hasRoom(room, channel_.statusNumbers().unsentFrames))
-        return;
-    const int paclen = channel_.paclen();
-    const int length = int(text_.size());
-    for (int chunks = 1; sent_ < length; ++chunks) {
-        const int remaining = length - sent_;
-        // The last two chunks share what is left about equally.
-        if (remaining < 2 * paclen && chunkSize_ == paclen)
-            chunkSize_ = remaining / 2 + 1;
-        const int size = std::min(chunkSize_, remaining);
-        channel_.send().SendBytes(channel_.channel(), text_.mid(sent_, size));
-        sent_ += size;
-        channel_.meter().StepMeter(sent_);
-        if (stopsAfter(room, chunks))
-            break;
-    }
-    if (sent_ >= length)
-        textSent();
+    notices_.openMeter(localNumber_, bbstexts::transmissionCaptionEnd, text_.size());
 }
 
 void PlainSend::textSent() {

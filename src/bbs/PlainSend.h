@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bbs/ChunkedSender.h"
 #include "bbs/TransferNotices.h"
 #include "terminal/ProcedureTable.h"
 
@@ -17,8 +18,6 @@ struct Settings;
 // the room the TNC has, and "/EX"; after the last one the link is closed at the prompt.
 class PlainSend final : public ProcedureHandler {
 public:
-    static constexpr int wrapWidth = 80;
-
     // `addCrlf` tells whether the user wants the text wrapped at 80 columns right now.
     PlainSend(QsoChannel &channel, MessageStore &store, const Settings &settings,
               std::function<bool()> addCrlf);
@@ -26,20 +25,10 @@ public:
     void handleResponse(const HostResponse &response) override;
     void linkLost() override;
 
-    // The text as it goes out: a text with sections (7plus, info, text) exactly as stored,
-    // any other converted to OEM when the conversion is on and wrapped when asked.
-    QByteArray outgoingText(const QByteArray &stored) const;
-    // Whether the TNC has room for the first chunk, from the room figure `room` and the
-    // channel's frames not yet sent.
-    static bool hasRoom(int room, int unsentFrames);
-    // Whether to stop after `chunks` chunks sent on one poll answer.
-    static bool stopsAfter(int room, int chunks);
-
 private:
     void atPrompt();
     void sendNext();
     void readText();
-    void sendChunks();
     void textSent();
     void end();
     void finish();
@@ -49,9 +38,7 @@ private:
     const Settings &settings_;
     std::function<bool()> addCrlf_;
     TransferNotices notices_;
-    QByteArray text_;
-    int sent_ = 0;
-    int chunkSize_ = 0;
+    ChunkedSender text_;
     QByteArray localNumber_;
 };
 

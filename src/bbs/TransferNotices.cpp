@@ -21,20 +21,24 @@ void TransferNotices::openMeter(const QByteArray &number, const BiText &ending, 
 }
 
 void TransferNotices::showDone(const QByteArray &number, const BiText &what) {
+    showDone(bbstexts::messageNoticeStart, number, what);
+}
+
+void TransferNotices::showDone(const BiText &start, const QByteArray &number, const BiText &what) {
     const TransferMeter &meter = channel_.meter();
-    const QString text = bbstexts::messageNoticeStart.in(language()) + QString::fromLatin1(number) +
-                         what.in(language()) + QString::number(meter.position()) +
-                         bbstexts::noticeBytes.in(language()) + meter.speedText() +
-                         QLatin1Char('\r');
+    const QString text = start.in(language()) + QString::fromLatin1(number) + what.in(language()) +
+                         QString::number(meter.position()) + bbstexts::noticeBytes.in(language()) +
+                         meter.speedText() + QLatin1Char('\r');
     channel_.ShowText(stringToAnsi(text), textcodes::notice);
 }
 
 void TransferNotices::fileError(const QString &path, const QString &error) {
-    channel_.context().run.services.prompter.notify(QString(),
-                                                    bbstexts::messageFileError.in(language()) +
-                                                        QDir::toNativeSeparators(path) +
-                                                        QLatin1Char('\n') + error,
-                                                    MessageIcon::Error);
+    notify(bbstexts::messageFileError.in(language()) + QDir::toNativeSeparators(path) +
+           QLatin1Char('\n') + error);
+}
+
+void TransferNotices::notify(const QString &text) {
+    channel_.context().run.services.prompter.notify(QString(), text, MessageIcon::Error);
 }
 
 } // namespace krx

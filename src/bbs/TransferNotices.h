@@ -19,6 +19,10 @@ public:
     void openMeter(const QByteArray &number, const BiText &ending, int maximum);
     // "Message #" + number + `what` + the meter's position + " bytes, " + its speed + CR.
     void showDone(const QByteArray &number, const BiText &what);
+    // The same notice opening with `start` instead of "Message #".
+    void showDone(const BiText &start, const QByteArray &number, const BiText &what);
+    // A notice that needs no answer, shown without the line waiting for it.
+    void notify(const QString &text);
     // A message file that cannot be created or read: the user is told without the line
     // waiting for him.
     void fileError(const QString &path, const QString &error);

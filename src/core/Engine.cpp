@@ -1,5 +1,7 @@
 #include "core/Engine.h"
 
+#include "bbs/CompressedFetch.h"
+#include "bbs/CompressedSend.h"
 #include "bbs/HeaderListingFetch.h"
 #include "bbs/PlainFetch.h"
 #include "bbs/PlainSend.h"
@@ -130,6 +132,11 @@ void Engine::registerMailProcedures(QsoChannel &channel) {
                           std::make_unique<HeaderListingFetch>(channel, *store_, settings_));
     table.registerHandler(ProcedureFamily::PlainFetch,
                           std::make_unique<PlainFetch>(channel, *store_, settings_));
+    table.registerHandler(ProcedureFamily::CompressedFetch,
+                          std::make_unique<CompressedFetch>(channel, *store_, settings_));
+    table.registerHandler(ProcedureFamily::CompressedSend,
+                          std::make_unique<CompressedSend>(
+                              channel, *store_, [this] { return option(Option::AddCrlf); }));
     table.registerHandler(ProcedureFamily::PlainSend,
                           std::make_unique<PlainSend>(channel, *store_, settings_,
                                                       [this] { return option(Option::AddCrlf); }));

@@ -26,6 +26,14 @@ inline constexpr int plainSendText = 8;
 inline constexpr int plainSendData = 9;
 inline constexpr int plainSendLastPrompt = 37;
 
+// The phases of the compressed fetch and send after their first prompt.
+inline constexpr int compressedFetchIdentified = 11;
+inline constexpr int compressedSendMore = 14;
+inline constexpr int compressedSendProposed = 15;
+inline constexpr int compressedSendLast = 16;
+inline constexpr int compressedSendQuit = 17;
+inline constexpr int compressedSendData = 18;
+
 // The phases whose bytes are binary data and not for the RX pane.
 inline constexpr int compressedFetchData = 12;
 inline constexpr int autobinReceiveMailboxData = 22;

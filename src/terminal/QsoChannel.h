@@ -37,6 +37,7 @@ struct ProcedureState {
     int Procedure = procedures::none; // the running procedure and its phase
     bool scriptActive = false;
     QByteArrayList scriptLines; // the connect script's remaining lines, current one first
+    int scriptLength = 0;       // the steps of the last connect script started
     bool dx_mode = false;       // the connection was started by the DX cluster command
     bool unattended = false;    // a timer started the procedure: it asks nobody anything
     QByteArray lineBuffer;      // received text not yet consumed up to a CR

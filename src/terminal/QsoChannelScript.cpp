@@ -43,8 +43,15 @@ std::optional<ProcedureFamily> familyOf(int procedureCode) {
     case procedures::plainSendLastPrompt:
         return ProcedureFamily::PlainSend;
     case procedures::compressedFetch:
+    case procedures::compressedFetchIdentified:
+    case procedures::compressedFetchData:
         return ProcedureFamily::CompressedFetch;
     case procedures::compressedSend:
+    case procedures::compressedSendMore:
+    case procedures::compressedSendProposed:
+    case procedures::compressedSendLast:
+    case procedures::compressedSendQuit:
+    case procedures::compressedSendData:
         return ProcedureFamily::CompressedSend;
     case procedures::sysopLogin:
         return ProcedureFamily::SysopLoginWait;
@@ -131,6 +138,7 @@ bool QsoChannel::StartScript(int procedureCode, const QString &scriptPath) {
     const LoginEntry login = readLoginEntry(context_.run.directory, scriptPath);
     state_.login = {login.password, login.passwordPrompt, login.md5};
     state_.scriptLines = steps;
+    state_.scriptLength = int(steps.size());
     send_.SendCommand(channel_, steps.front(), ReplyKind::Command);
     state_.Procedure = procedureCode;
     startingProcedure_ = procedureCode;

@@ -35,6 +35,41 @@ public:
         send.clear();
     }
     void linkLost() { linkStatus("(1) DISCONNECTED fm QQ2BBS"); }
+
+    // Fetch side: the default list with these headers, the marked ones queued.
+    void queueFetch(const std::vector<HeaderRecord> &all) {
+        stores.writeList("ALL", all);
+        QVERIFY(store.BuildFetchQueue(true));
+    }
+    QString fetchedPath(qint32 number) const {
+        return "mail/ALL/" + QString::number(number) + ".txt";
+    }
+    QByteArray fetched(qint32 number) const { return stores.home.read(fetchedPath(number)); }
+    bool fetchedExists(qint32 number) const {
+        return QFile::exists(stores.home.filePath(fetchedPath(number)));
+    }
+
+    // Send side: written messages in the personal list, each with status N and its text (none
+    // when the text is null).
+    void write(const std::vector<HeaderRecord> &records, const QByteArrayList &texts) {
+        stores.writeList("OMAT", records);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (!texts.at(qsizetype(i)).isNull())
+                stores.home.write("mail/OMAT/" + QString::number(records[i].number) + ".txt",
+                                  texts.at(qsizetype(i)));
+    }
+    char sentStatus(int index) const {
+        return stores.readList("OMAT").at(std::size_t(index)).status;
+    }
+    // An empty answer to a poll or to queued data.
+    void poll(ReplyKind kind = ReplyKind::DataPoll) {
+        HostResponse record;
+        record.channel = engine->channel();
+        record.code = 0;
+        record.length = 0;
+        record.kind = kind;
+        engine->ProcessResponse(record);
+    }
     int procedure() const { return engine->procedureState().Procedure; }
     // The procedure closed the link and ended, and told the user once about `fileName`.
     void verifyEndedOnFileError(const QString &fileName) {

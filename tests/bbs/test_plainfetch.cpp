@@ -25,8 +25,7 @@ public:
     explicit FetchFixture(const std::vector<HeaderRecord> &all = {test::header(5, status::toFetch)},
                           const Adjust &adjust = {})
         : MailFixture(adjust) {
-        stores.writeList("ALL", all);
-        QVERIFY(store.BuildFetchQueue(true));
+        queueFetch(all);
         engine->procedures().registerHandler(
             ProcedureFamily::PlainFetch, std::make_unique<PlainFetch>(*engine, store, settings));
     }
@@ -37,11 +36,6 @@ public:
         response(7, "[FBB-7.0.11-AB1FHMRX$]\rHello QQ1ZZZ\r" + QByteArray(bbsPrompt));
     }
 
-    QByteArray file(qint32 number) const { return stores.home.read(filePath(number)); }
-    QString filePath(qint32 number) const { return "mail/ALL/" + QString::number(number) + ".txt"; }
-    bool fileExists(qint32 number) const {
-        return QFile::exists(stores.home.filePath(filePath(number)));
-    }
     char status(int index) const { return stores.readList("ALL").at(std::size_t(index)).status; }
 };
 
@@ -70,7 +64,7 @@ private slots:
         QCOMPARE(f.procedure(), int(procedures::plainFetchReceive));
         f.response(7, stream.left(cut));
         f.response(7, stream.mid(cut));
-        QCOMPARE(f.file(5), QByteArray("\r\n") + bbsPrompt + "\nR:2612\r\n\r\nBody\r\n");
+        QCOMPARE(f.fetched(5), QByteArray("\r\n") + bbsPrompt + "\nR:2612\r\n\r\nBody\r\n");
         QCOMPARE(f.status(0), status::unread);
         QCOMPARE(f.send.commands, QByteArrayList{"d"});
         QCOMPARE(f.ended.size(), 1);
@@ -91,7 +85,7 @@ private slots:
         QCOMPARE(f.send.commands, QByteArrayList{"d"});
         QCOMPARE(f.notices().size(), 3);
         for (const qint32 number : {5, 7, 8})
-            QCOMPARE(f.file(number), messageFile(number));
+            QCOMPARE(f.fetched(number), messageFile(number));
         QCOMPARE(f.status(0), status::unread);
         QCOMPARE(f.status(1), status::fresh);
         QCOMPARE(f.status(2), status::unread);
@@ -110,7 +104,7 @@ private slots:
         QCOMPARE(f.send.texts, (QByteArrayList{"R 5\r", "R 6\r"}));
         QVERIFY(f.send.commands.isEmpty());
         f.response(7, messageText(6));
-        QCOMPARE(f.file(6), messageFile(6));
+        QCOMPARE(f.fetched(6), messageFile(6));
         QCOMPARE(f.send.commands, QByteArrayList{"d"});
         QCOMPARE(rounds.size(), 1);
     }
@@ -146,9 +140,9 @@ private slots:
         f.start();
         QSignalSpy rounds(&f.store, &MessageStore::fetchRoundEnded);
         f.response(7, "R:2612\rPart of the te");
-        QVERIFY(f.fileExists(5));
+        QVERIFY(f.fetchedExists(5));
         f.linkLost();
-        QVERIFY(!f.fileExists(5));
+        QVERIFY(!f.fetchedExists(5));
         QCOMPARE(f.status(0), status::toFetch);
         QCOMPARE(f.status(1), status::toFetch);
         QCOMPARE(f.ended.size(), 1);

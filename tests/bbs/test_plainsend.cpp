@@ -16,15 +16,6 @@ public:
             std::make_unique<PlainSend>(*engine, store, settings, [this] { return addCrlf; }));
     }
 
-    // Written messages in the personal list, each with status N and its text (none when the
-    // text is null).
-    void write(const std::vector<HeaderRecord> &records, const QByteArrayList &texts) {
-        stores.writeList("OMAT", records);
-        for (std::size_t i = 0; i < records.size(); ++i)
-            if (!texts.at(qsizetype(i)).isNull())
-                stores.home.write("mail/OMAT/" + QString::number(records[i].number) + ".txt",
-                                  texts.at(qsizetype(i)));
-    }
     void writeOne(const QByteArray &text) {
         write({test::header(firstLocal, status::notSent, 'P', "QQ3ABC")}, {text});
     }
@@ -40,22 +31,12 @@ public:
         response(7, "Enter title of message:\r");
         response(7, "Enter text of message, end with /EX or Ctrl-Z:\r");
     }
-    // An empty answer to a poll or to queued data.
-    void poll(ReplyKind kind = ReplyKind::DataPoll) {
-        HostResponse record;
-        record.channel = engine->channel();
-        record.code = 0;
-        record.length = 0;
-        record.kind = kind;
-        engine->ProcessResponse(record);
-    }
     // Polls until the text is out; the chunks sent.
     QByteArrayList sendText() {
         for (int polls = 0; polls < 1000 && procedure() == procedures::plainSendData; ++polls)
             poll();
         return send.bytesSent;
     }
-    char status(int index) const { return stores.readList("OMAT").at(std::size_t(index)).status; }
 
     bool addCrlf = false;
 };
@@ -105,7 +86,7 @@ private slots:
         QCOMPARE(sizesOf(chunks), sizes);
         QCOMPARE(chunks.join(), text);
         QCOMPARE(f.send.texts.last(), QByteArray("/EX\r"));
-        QCOMPARE(f.status(0), status::read);
+        QCOMPARE(f.sentStatus(0), status::read);
         QVERIFY(!QFile::exists(f.home.filePath("crlftemp.txt")));
         QCOMPARE(f.procedure(), int(procedures::plainSendLastPrompt));
         QVERIFY(f.send.commands.isEmpty());
@@ -220,8 +201,8 @@ private slots:
         f.response(7, "Message stored.\r" + QByteArray(bbsPrompt));
         QCOMPARE(f.notices(), notices);
         QCOMPARE(f.send.commands, QByteArrayList{"d"});
-        QCOMPARE(f.status(0), status::read);
-        QCOMPARE(f.status(1), status::read);
+        QCOMPARE(f.sentStatus(0), status::read);
+        QCOMPARE(f.sentStatus(1), status::read);
     }
 
     // The link goes in the middle of the text: the message stays unsent.
@@ -232,7 +213,7 @@ private slots:
         f.askTitleAndText();
         f.poll();
         f.linkLost();
-        QCOMPARE(f.status(0), status::notSent);
+        QCOMPARE(f.sentStatus(0), status::notSent);
         QCOMPARE(f.ended.size(), 1);
         QCOMPARE(f.procedure(), int(procedures::none));
         QVERIFY(!f.engine->meter().isOpen());
@@ -249,7 +230,7 @@ private slots:
         f.askTitleAndText();
         QVERIFY(f.send.bytesSent.isEmpty());
         f.verifyEndedOnFileError("101.txt");
-        QCOMPARE(f.status(0), status::notSent);
+        QCOMPARE(f.sentStatus(0), status::notSent);
     }
 };
 

@@ -119,6 +119,9 @@ int requestsSent(DemoSetup &demo) {
 const QList<std::pair<QByteArray, QByteArray>> plainTransfers{{"RX pakattu siirto", "0"},
                                                               {"TX pakattu siirto", "0"}};
 
+const QList<std::pair<QByteArray, QByteArray>> compressedTransfers{{"RX pakattu siirto", "1"},
+                                                                   {"TX pakattu siirto", "1"}};
+
 // A header of the default list marked for fetching, its local number the mailbox's.
 HeaderRecord markedHeader(qint32 bbsNumber) {
     HeaderRecord record;
@@ -130,6 +133,24 @@ HeaderRecord markedHeader(qint32 bbsNumber) {
     record.to = QByteArray("ALL");
     record.from = QByteArray("QQ3ABC");
     return record;
+}
+
+// A message written to QQ3ABC, in the personal list and its file, not yet sent.
+const QByteArray writtenText =
+    "Hello Bob,\r\n\r\nthe antenna is up again.\r\n" + QByteArray(70, '=') + "\r\n73 de QQ1ZZZ\r\n";
+void writeMessage(test::TempProgramDir &home) {
+    HeaderRecord written;
+    written.kind = 'P';
+    written.status = status::notSent;
+    written.number = 101;
+    written.to = QByteArray("QQ3ABC");
+    written.via = QByteArray("QQ2BBS");
+    written.from = QByteArray("QQ1ZZZ");
+    written.bid = QByteArray("101_QQ1ZZZ");
+    written.title = QByteArray("Antenna news");
+    written.size = int(writtenText.size());
+    home.write("data/PERSONAL.lst", ListFile::mark + written.encode());
+    home.write("mail/PERSONAL/101.txt", writtenText);
 }
 
 bool anyLinkUp(DemoSetup &demo) {
@@ -286,21 +307,7 @@ private slots:
     // F7 with a written message in the personal list: the mailbox gets the send command, the
     // title and exactly the text of the file; the message becomes sent.
     void sendingAWrittenMessage() {
-        const QByteArray text = "Hello Bob,\r\n\r\nthe antenna is up again.\r\n" +
-                                QByteArray(70, '=') + "\r\n73 de QQ1ZZZ\r\n";
-        HeaderRecord written;
-        written.kind = 'P';
-        written.status = status::notSent;
-        written.number = 101;
-        written.to = QByteArray("QQ3ABC");
-        written.via = QByteArray("QQ2BBS");
-        written.from = QByteArray("QQ1ZZZ");
-        written.title = QByteArray("Antenna news");
-        written.size = int(text.size());
-        DemoSetup demo(plainTransfers, [&](test::TempProgramDir &home) {
-            home.write("data/PERSONAL.lst", ListFile::mark + written.encode());
-            home.write("mail/PERSONAL/101.txt", text);
-        });
+        DemoSetup demo(plainTransfers, writeMessage);
         demo.engine.automation().SendMessages();
         QVERIFY(!demo.engine.commandEnabled(Command::SendMessages));
         QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::SendMessages); }));
@@ -310,7 +317,65 @@ private slots:
         QCOMPARE(sent.to, QByteArray("QQ3ABC"));
         QCOMPARE(sent.via, QByteArray("QQ2BBS"));
         QCOMPARE(sent.title, QByteArray("Antenna news"));
-        QCOMPARE(sent.body, text);
+        QCOMPARE(sent.body, writtenText);
+        QCOMPARE(demo.list("PERSONAL").front().status, status::read);
+        QVERIFY(demo.runUntil([&] { return !anyLinkUp(demo); }));
+        QVERIFY(demo.prompter.shown.empty());
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // F6 with compressed fetching: the identifier, then "F<" for each marked header on one
+    // connection; each file holds exactly the text the mailbox compressed, a number the
+    // mailbox does not have is marked failed, and the link goes.
+    void fetchingMarkedMessagesCompressed() {
+        const qint32 first = tncsim::BbsStation::firstNumber;
+        const qint32 missing = first + 5000;
+        const QList<qint32> numbers{first + 1, missing,
+                                    first + tncsim::BbsStation::blankFirstIndex};
+        DemoSetup demo(compressedTransfers, [&numbers](test::TempProgramDir &home) {
+            QByteArray list = ListFile::mark;
+            for (const qint32 number : numbers)
+                list += markedHeader(number).encode();
+            home.write("data/ALL.lst", list);
+        });
+        demo.engine.automation().FetchMessages(Origin::User);
+        QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::FetchMessages); }));
+        QByteArrayList expected{"[prbykrx-1.0]"};
+        for (const qint32 number : numbers)
+            expected << "F<" + QByteArray::number(number);
+        QCOMPARE(demo.bbs->heard(), expected);
+        for (const HeaderRecord &record : demo.list("ALL")) {
+            const QString file = "mail/ALL/" + QString::number(record.number) + ".txt";
+            if (record.bbs_number == missing) {
+                QCOMPARE(record.status, status::fetchFailed);
+                QVERIFY(!QFile::exists(demo.home.filePath(file)));
+                continue;
+            }
+            const tncsim::BbsStation::Message &message = *demo.bbs->message(record.bbs_number);
+            QCOMPARE(record.status, status::unread);
+            QCOMPARE(demo.home.read(file), demo.bbs->compressedText(message));
+            QCOMPARE(record.title.text(), message.subject);
+        }
+        QVERIFY(demo.runUntil([&] { return !anyLinkUp(demo); }));
+        QVERIFY(demo.prompter.shown.empty());
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // F7 with compressed sending: the identifier and the proposal, the text as one compressed
+    // block that the mailbox expands to exactly the file's text, the message sent, "FQ", and
+    // the link closed without waiting for the mailbox.
+    void sendingAWrittenMessageCompressed() {
+        DemoSetup demo(compressedTransfers, writeMessage);
+        demo.engine.automation().SendMessages();
+        QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::SendMessages); }));
+        QCOMPARE(demo.bbs->heard(), QByteArrayList{"[prbykrx-1.0-ABFHM]"});
+        QCOMPARE(demo.bbs->forwarded().size(), std::size_t(1));
+        const auto &received = demo.bbs->forwarded().front();
+        QCOMPARE(received.proposal,
+                 "FA P QQ1ZZZ QQ2BBS QQ3ABC 101_QQ1ZZZ " + QByteArray::number(writtenText.size()));
+        QCOMPARE(received.title, QByteArray("Antenna news"));
+        QCOMPARE(received.text, writtenText);
+        QVERIFY(demo.bbs->sent().empty());
         QCOMPARE(demo.list("PERSONAL").front().status, status::read);
         QVERIFY(demo.runUntil([&] { return !anyLinkUp(demo); }));
         QVERIFY(demo.prompter.shown.empty());

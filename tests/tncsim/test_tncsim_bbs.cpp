@@ -2,6 +2,8 @@
 // sysop challenge checked as FBB checks it.
 
 #include "FakeClock.h"
+#include "sevenplus/FbbBlock.h"
+#include "sevenplus/FbbFrames.h"
 #include "tncsim/BbsStation.h"
 
 #include <QCryptographicHash>
@@ -9,6 +11,8 @@
 
 using namespace krx::tncsim;
 using krx::test::FakeClock;
+namespace fbb = krx::fbb;
+namespace lzhuf = krx::lzhuf;
 
 namespace {
 
@@ -247,6 +251,88 @@ private slots:
         Session s;
         QVERIFY(s.ask("B").startsWith("73 de QQ2BBS"));
         QVERIFY(!s.link.open);
+    }
+
+    // After an identifier without "F" the mailbox answers ">" and "F<" brings the message as a
+    // compressed block, its prompt after it; a number it lacks gets the cancel frame. Without
+    // the identifier "F<" is an unknown command.
+    void fetchesACompressedMessage() {
+        Session s;
+        QCOMPARE(s.ask("F< 261500"), "*** Unknown command F<\r" + prompt);
+        QCOMPARE(s.ask("[TPK-1.80-$]"), QByteArray(">\r"));
+        const BbsStation::Message &m = s.bbs.messages().front();
+        QVERIFY(s.bbs.compressedText(m).startsWith("R:"));
+        QVERIFY(s.bbs.compressedText(m).contains("\r\nFrom: QQ4DEF\r\n"));
+        for (const QByteArray &request : {QByteArray("F<261500"), QByteArray("F< #261500")}) {
+            const QByteArray answer = s.ask(request);
+            QVERIFY(answer.endsWith(prompt));
+            const fbb::Unpacked unpacked = fbb::unpack(answer, lzhuf::Variant::v0);
+            QCOMPARE(unpacked.status, fbb::blockstatus::complete);
+            QCOMPARE(unpacked.text, s.bbs.compressedText(m));
+            QCOMPARE(unpacked.title, m.subject);
+        }
+        const QByteArray refusal = "Msg #99 does not exist !\r";
+        QCOMPARE(s.ask("F<99"), "\x18" + QByteArray(1, char(refusal.size())) + refusal + prompt);
+    }
+
+    // A fault put into the next block gives the reader's matching refusal, once.
+    void corruptsTheNextBlock_data() {
+        QTest::addColumn<BlockFault>("fault");
+        QTest::addColumn<int>("status");
+        QTest::newRow("SOH") << BlockFault::badSoh << fbb::blockstatus::badSoh;
+        QTest::newRow("STX 1") << BlockFault::badFirstStx << fbb::blockstatus::badFirstStx;
+        QTest::newRow("STX 2") << BlockFault::badSecondStx << fbb::blockstatus::badSecondStx;
+        QTest::newRow("EOT") << BlockFault::badEot << fbb::blockstatus::badEot;
+        QTest::newRow("checksum") << BlockFault::checksum << fbb::blockstatus::checksumError;
+    }
+    void corruptsTheNextBlock() {
+        QFETCH(BlockFault, fault);
+        QFETCH(int, status);
+        Session s;
+        BbsStation::Message big;
+        for (int i = 0; i < 400; ++i)
+            big.body += QByteArray::number(i * 7919 % 10007) + (i % 9 == 0 ? "\r" : " ");
+        const qint32 number = s.bbs.post(big);
+        s.ask("[TPK-1.80-$]");
+        s.bbs.corruptNextBlock(fault);
+        const QByteArray request = "F<" + QByteArray::number(number);
+        QCOMPARE(fbb::unpack(s.ask(request), lzhuf::Variant::v0).status, status);
+        QCOMPARE(fbb::unpack(s.ask(request), lzhuf::Variant::v0).status,
+                 fbb::blockstatus::complete);
+    }
+
+    // A station that forwards: proposals answered "+" or "-" (a BID the mailbox has), the
+    // accepted block taken in pieces and kept, then "FF"; after "FQ" the mailbox waits.
+    void receivesAForwardedMessage() {
+        Session s;
+        QVERIFY(s.ask("[KRX-1.0-ABFHM]").isEmpty());
+        QCOMPARE(s.ask("FA P QQ1ZZZ WW QQ3ABC 261500_QQ2BBS 20\rF>"), QByteArray("FS -\rFF\r"));
+        QCOMPARE(s.ask("FA P QQ1ZZZ WW QQ3ABC 7_QQ1ZZZ 20\rF>"), QByteArray("FS +\r"));
+        const QByteArray text = "Hello there\r\n73\r\n";
+        const QByteArray block = fbb::pack(text, "Greetings", lzhuf::Variant::v0);
+        s.link.take();
+        s.bbs.received(s.link, block.left(5));
+        QVERIFY(s.link.take().isEmpty());
+        s.bbs.received(s.link, block.mid(5));
+        QCOMPARE(s.link.take(), QByteArray("FF\r"));
+        QCOMPARE(s.bbs.forwarded().size(), std::size_t(1));
+        QCOMPARE(s.bbs.forwarded().front().text, text);
+        QCOMPARE(s.bbs.forwarded().front().title, QByteArray("Greetings"));
+        QCOMPARE(s.ask("FA P QQ1ZZZ WW QQ3ABC 7_QQ1ZZZ 20\rF>"), QByteArray("FS -\rFF\r"));
+        QVERIFY(s.ask("FQ").isEmpty());
+        QVERIFY(s.link.open);
+    }
+
+    // A broken block is a protocol error: the mailbox says so and hangs up, keeping nothing.
+    void aBrokenForwardedBlock() {
+        Session s;
+        s.ask("[KRX-1.0-ABFHM]");
+        s.ask("FA P QQ1ZZZ WW QQ3ABC 7_QQ1ZZZ 20\rF>");
+        const QByteArray block = fbb::pack("Text\r\n", "T", lzhuf::Variant::v0);
+        s.bbs.received(s.link, krx::tncsim::withFault(block, BlockFault::checksum));
+        QVERIFY(s.link.take().startsWith("*** "));
+        QVERIFY(!s.link.open);
+        QVERIFY(s.bbs.forwarded().empty());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "tncsim/BbsStation.h"
 
+#include "sevenplus/FbbBlock.h"
 #include "tncsim/Callsign.h"
 
 #include <QCryptographicHash>
@@ -232,15 +233,73 @@ void BbsStation::disconnected(Connection &connection) {
 }
 
 void BbsStation::received(Connection &connection, const QByteArray &data) {
+    if (sessions_[&connection].forward) {
+        forward(connection, sessions_[&connection], data);
+        return;
+    }
     for (const QByteArray &line : sessions_[&connection].lines.add(data)) {
         const auto found = sessions_.find(&connection);
         if (found == sessions_.end())
             return; // the user left
-        if (found->second.entry == Entry::Command)
+        if (found->second.forward)
+            forward(connection, found->second, line);
+        else if (found->second.entry == Entry::Command)
             command(connection, found->second, line.trimmed());
         else
             compose(connection, found->second, line);
     }
+    const auto found = sessions_.find(&connection);
+    if (found != sessions_.end() && found->second.forward)
+        forward(connection, found->second, found->second.lines.takeRest());
+}
+
+void BbsStation::forward(Connection &connection, Session &session, const QByteArray &data) {
+    if (data.isEmpty())
+        return;
+    const ForwardReceiver::Reply reply = session.forward->received(data);
+    for (ForwardReceiver::Message &message : session.forward->takeMessages())
+        forwarded_.push_back(std::move(message));
+    if (!reply.text.isEmpty())
+        connection.send(reply.text);
+    if (reply.hangUp)
+        connection.disconnect();
+}
+
+bool BbsStation::knowsBid(const QByteArray &bid) const {
+    for (const Message &m : messages_)
+        if (QByteArray::number(m.number) + '_' + call() == bid)
+            return true;
+    return std::ranges::any_of(forwarded_, [&bid](const ForwardReceiver::Message &m) {
+        return ForwardReceiver::bidOf(m.proposal) == bid;
+    });
+}
+
+// "[KRX-1.0-ABFHM]": the flags come after the last "-".
+void BbsStation::identifier(Connection &connection, Session &session, const QByteArray &line) {
+    const QByteArray flags = line.mid(line.lastIndexOf('-') + 1);
+    if (flags.contains('F')) {
+        session.forward = std::make_shared<ForwardReceiver>(
+            [this](const QByteArray &bid) { return knowsBid(bid); });
+        return;
+    }
+    session.identified = true;
+    connection.send(">\r");
+}
+
+QByteArray BbsStation::compressedText(const Message &message) const {
+    return readAnswer(message).replace('\r', "\r\n");
+}
+
+void BbsStation::sendBlock(Connection &connection, const QByteArray &number) {
+    const QByteArray digits = QByteArray(number).replace('#', "").trimmed();
+    const Message *m = message(digits.toInt());
+    if (!m) {
+        const QByteArray text = "Msg #" + digits + " does not exist !\r";
+        connection.send(QByteArray(1, 0x18) + char(text.size()) + text + prompt());
+        return;
+    }
+    const QByteArray block = fbb::pack(compressedText(*m), m->subject, lzhuf::Variant::v0);
+    connection.send(withFault(block, std::exchange(nextFault_, BlockFault::none)) + prompt());
 }
 
 void BbsStation::command(Connection &connection, Session &session, const QByteArray &line) {
@@ -252,6 +311,14 @@ void BbsStation::command(Connection &connection, Session &session, const QByteAr
         }
         session.expectedAnswer.clear();
         connection.send(prompt());
+        return;
+    }
+    if (line.startsWith('[') && line.endsWith(']')) {
+        identifier(connection, session, line);
+        return;
+    }
+    if (session.identified && line.startsWith("F<")) {
+        sendBlock(connection, line.mid(2));
         return;
     }
     const QByteArrayList words = wordsOf(line);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tncsim/BlockFault.h"
+#include "tncsim/ForwardReceiver.h"
 #include "tncsim/LineBuffer.h"
 #include "tncsim/Period.h"
 #include "tncsim/Station.h"
@@ -7,6 +9,7 @@
 #include <QByteArrayList>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +28,12 @@ namespace krx::tncsim {
 // "S CALL", "SP CALL" and "SB CALL", each with an optional "@ VIA" (with or without blanks),
 // ask for the title, then for the text, which runs up to a line "/EX"; what was sent is kept
 // byte for byte, and the mailbox answers and prompts.
+//
+// A line "[...]" is a station's identifier. Without "F" among its flags the mailbox answers
+// ">" and "F<" + n (a blank and "#" allowed) then sends message n as a compressed block
+// (version 0) of its text as FBB keeps it (the lines of "R n" with CR LF) under its subject,
+// or, for a number without a message, FBB's cancel frame, each followed by the prompt. With
+// "F" the station forwards to the mailbox (see ForwardReceiver); what it receives is kept.
 //
 // It also keeps FBB's unproto header service. Every new message's header goes out as a UI
 // frame to FBB, one line a frame: "5301 B 1234 ALL@WW QQ3ABC 261211 Subject". A UI frame to
@@ -85,6 +94,12 @@ public:
     const Message *message(qint32 number) const;
     // What "R n" answers, the prompt not included.
     QByteArray readAnswer(const Message &message) const;
+    // The text a compressed block of the message carries: the lines of "R n" with CR LF.
+    QByteArray compressedText(const Message &message) const;
+    // The next block answered to "F<" gets `fault`.
+    void corruptNextBlock(BlockFault fault) { nextFault_ = fault; }
+    // The messages received by forwarding, in order.
+    const std::vector<ForwardReceiver::Message> &forwarded() const { return forwarded_; }
     // The messages given with the send command, in order.
     const std::vector<SentMessage> &sent() const { return sent_; }
     // Every command line the mailbox has been given, in order.
@@ -130,6 +145,8 @@ private:
         QByteArray expectedAnswer; // the five characters of an open SYS challenge
         QByteArray challengeNumber;
         bool sysop = false;
+        bool identified = false; // a station identifier without "F" came
+        std::shared_ptr<ForwardReceiver> forward;
     };
 
     void command(Connection &connection, Session &session, const QByteArray &line);
@@ -138,6 +155,10 @@ private:
     bool startSend(Connection &connection, Session &session, const QByteArrayList &words);
     void compose(Connection &connection, Session &session, const QByteArray &line);
     void challenge(Connection &connection, Session &session);
+    void identifier(Connection &connection, Session &session, const QByteArray &line);
+    void sendBlock(Connection &connection, const QByteArray &number);
+    void forward(Connection &connection, Session &session, const QByteArray &data);
+    bool knowsBid(const QByteArray &bid) const;
     bool acceptsAnswer(const Session &session, const QByteArray &answer) const;
     void broadcast(const QByteArrayList &lines);
     void postBulletin();
@@ -153,6 +174,8 @@ private:
     std::map<Connection *, Session> sessions_;
     QByteArrayList heard_;
     std::vector<SentMessage> sent_;
+    std::vector<ForwardReceiver::Message> forwarded_;
+    BlockFault nextFault_ = BlockFault::none;
     int challenges_ = 0;
 };
 

@@ -1,0 +1,172 @@
+#include "bbs/CompressedSend.h"
+
+#include "bbs/BbsTexts.h"
+#include "bbs/BufferedLines.h"
+#include "bbs/OutgoingText.h"
+#include "foundation/Clock.h"
+#include "hostmode/SendOperations.h"
+#include "sevenplus/FbbBlock.h"
+#include "store/MessageStore.h"
+#include "terminal/QsoChannel.h"
+#include "transport/HostResponse.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace krx {
+
+namespace {
+
+// The answer letter of an "FS" line: symbols in the plain F protocol, letters with B1.
+bool accepts(char answer) {
+    return answer == '+' || answer == 'Y';
+}
+bool alreadyThere(char answer) {
+    return answer == '-' || answer == 'N';
+}
+
+} // namespace
+
+CompressedSend::CompressedSend(QsoChannel &channel, MessageStore &store,
+                               std::function<bool()> addCrlf)
+    : channel_(channel), store_(store), addCrlf_(std::move(addCrlf)), notices_(channel),
+      block_(channel), quitWait_(channel.context().run.services.clock.createTimer()) {
+    quitWait_->onTimeout([this] {
+        quitWait_->stop();
+        if (channel_.linkState() != LinkState::Disconnected &&
+            channel_.procedureState().Procedure == procedures::compressedSendQuit)
+            end();
+    });
+}
+
+CompressedSend::~CompressedSend() = default;
+
+void CompressedSend::handleResponse(const HostResponse &response) {
+    ProcedureState &state = channel_.procedureState();
+    if (state.scriptActive)
+        return;
+    if (ChunkedSender::paces(response)) {
+        if (state.Procedure == procedures::compressedSendData && block_.sendChunks())
+            blockSent();
+        return;
+    }
+    if (response.code != textcodes::receivedText)
+        return;
+    state.lineBuffer += response.text.left(response.length);
+    while (const std::optional<QByteArray> line = takeLine(state.lineBuffer)) {
+        handleLine(*line);
+        if (state.Procedure == procedures::none)
+            return;
+    }
+}
+
+void CompressedSend::handleLine(const QByteArray &line) {
+    switch (channel_.procedureState().Procedure) {
+    case procedures::compressedSend:
+        if (channel_.IsPrompt(line)) {
+            channel_.send().SendText(channel_.channel(), QByteArray(identifier) + '\r');
+            propose();
+        }
+        return;
+    case procedures::compressedSendProposed:
+        if (line.startsWith("FS"))
+            answered(line);
+        return;
+    case procedures::compressedSendMore:
+    case procedures::compressedSendLast:
+        if (line.startsWith("FF"))
+            nothingForUs();
+        return;
+    case procedures::compressedSendQuit:
+        if (line.contains('>'))
+            end();
+        return;
+    default:
+        return;
+    }
+}
+
+void CompressedSend::propose() {
+    block_.clear();
+    while (!store_.lahetyslista().isEmpty()) {
+        if (!store_.NextSend())
+            continue; // its header could not be read
+        channel_.procedureState().Procedure = procedures::compressedSendProposed;
+        channel_.send().SendText(channel_.channel(), store_.sendProposal().toUpper() + '\r');
+        channel_.send().SendText(channel_.channel(), "F>\r");
+        return;
+    }
+    end();
+}
+
+void CompressedSend::answered(const QByteArray &line) {
+    const char answer = line.mid(2).trimmed().toUpper().append('\0').at(0);
+    if (accepts(answer)) {
+        accept();
+    } else if (alreadyThere(answer)) {
+        // Marked now: no block goes, so the "FF" that follows has nothing to mark.
+        store_.SendDone();
+        channel_.procedureState().Procedure = store_.lahetyslista().isEmpty()
+                                                  ? procedures::compressedSendLast
+                                                  : procedures::compressedSendMore;
+    }
+}
+
+void CompressedSend::accept() {
+    const QString path = store_.sendMessagePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // The BBS waits for a block that cannot come: the link goes, the message stays unsent.
+        notices_.fileError(path, file.errorString());
+        end();
+        return;
+    }
+    const QByteArray text = outgoingText(file.readAll(), channel_.context().run.oem, addCrlf_());
+    block_.start(fbb::pack(text, store_.sendTitle(), lzhuf::Variant::v0));
+    localNumber_ = QFileInfo(path).completeBaseName().toLatin1();
+    channel_.procedureState().Procedure = procedures::compressedSendData;
+    notices_.openMeter(localNumber_, bbstexts::transmissionCaptionEnd, block_.size());
+}
+
+void CompressedSend::blockSent() {
+    block_.clear();
+    blockDone_ = true;
+    channel_.procedureState().Procedure = store_.lahetyslista().isEmpty()
+                                              ? procedures::compressedSendLast
+                                              : procedures::compressedSendMore;
+}
+
+void CompressedSend::nothingForUs() {
+    if (std::exchange(blockDone_, false)) {
+        store_.SendDone();
+        notices_.showDone(bbstexts::compressedNoticeStart, localNumber_,
+                          bbstexts::compressedTransmittedNotice);
+    }
+    channel_.meter().CloseMeter();
+    if (channel_.procedureState().Procedure == procedures::compressedSendMore) {
+        propose();
+        return;
+    }
+    channel_.procedureState().Procedure = procedures::compressedSendQuit;
+    quitWait_->start(quitWaitPerStepMs * std::max(channel_.procedureState().scriptLength, 1));
+    channel_.send().SendText(channel_.channel(), "FQ\r");
+}
+
+void CompressedSend::end() {
+    channel_.send().SendCommand(channel_.channel(), "d", ReplyKind::Command);
+    finish();
+}
+
+void CompressedSend::finish() {
+    quitWait_->stop();
+    block_.clear();
+    blockDone_ = false;
+    channel_.meter().CloseMeter();
+    channel_.EndAutomation();
+}
+
+void CompressedSend::linkLost() {
+    finish();
+}
+
+} // namespace krx

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "bbs/ChunkedSender.h"
+#include "bbs/TransferNotices.h"
+#include "terminal/ProcedureTable.h"
+
+#include <QByteArray>
+#include <functional>
+#include <memory>
+
+namespace krx {
+
+class MessageStore;
+class QsoChannel;
+class Timer;
+
+// The compressed message send on one channel (procedures 13, 15, 18, 14, 16 and 17): at the
+// BBS's first prompt it identifies itself as a forwarding station and proposes the first
+// written message; an accepted one goes as a compressed block paced by the room the TNC has,
+// one the BBS already has is marked sent at once. When the BBS has nothing for us ("FF") the
+// next message is proposed, or "FQ" ends the session and the link is closed at the BBS's
+// prompt or after a time, whichever comes first.
+class CompressedSend final : public ProcedureHandler {
+public:
+    static constexpr char identifier[] = "[prbykrx-1.0-ABFHM]";
+    // Per step of the connect script, how long to wait for the prompt after "FQ".
+    static constexpr int quitWaitPerStepMs = 2000;
+
+    // `addCrlf` tells whether the user wants the text wrapped at 80 columns right now.
+    CompressedSend(QsoChannel &channel, MessageStore &store, std::function<bool()> addCrlf);
+    ~CompressedSend() override;
+
+    void handleResponse(const HostResponse &response) override;
+    void linkLost() override;
+
+private:
+    void handleLine(const QByteArray &line);
+    void propose();
+    void answered(const QByteArray &line);
+    void accept();
+    void blockSent();
+    // The BBS has nothing for us: the message whose block went is done.
+    void nothingForUs();
+    void end();
+    void finish();
+
+    QsoChannel &channel_;
+    MessageStore &store_;
+    std::function<bool()> addCrlf_;
+    TransferNotices notices_;
+    ChunkedSender block_;
+    std::unique_ptr<Timer> quitWait_; // tmr_fbb700i
+    QByteArray localNumber_;
+    // A block went and its message is not yet marked sent.
+    bool blockDone_ = false;
+};
+
+} // namespace krx

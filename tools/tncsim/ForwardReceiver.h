@@ -1,0 +1,54 @@
+#pragma once
+
+#include "tncsim/LineBuffer.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <functional>
+#include <vector>
+
+namespace krx::tncsim {
+
+// The mailbox's side of FBB's batch forwarding with a station whose identifier has "F": its
+// proposal lines up to "F>" are answered "FS" with "+" for each message the mailbox lacks and
+// "-" for one whose BID it has; the accepted messages then come as compressed blocks (version
+// 0), each checked and expanded; after the last the mailbox has nothing to offer ("FF"). A
+// station's "FF" is answered "FQ" and the mailbox hangs up; after the station's "FQ" it waits
+// for the station to hang up. A block that fails its check is a protocol error: the mailbox
+// says so and hangs up.
+class ForwardReceiver {
+public:
+    struct Message {
+        QByteArray proposal; // the "FA" line as received
+        QByteArray title;
+        QByteArray text;
+    };
+    struct Reply {
+        QByteArray text;
+        bool hangUp = false;
+    };
+
+    // `known` tells whether the mailbox already has a message with a BID.
+    explicit ForwardReceiver(std::function<bool(const QByteArray &)> known);
+
+    // The BID field of a proposal line, upper case.
+    static QByteArray bidOf(const QByteArray &proposal);
+
+    Reply received(const QByteArray &data);
+    // The messages received whole since the last call.
+    std::vector<Message> takeMessages() { return std::exchange(messages_, {}); }
+
+private:
+    void line(const QByteArray &line, Reply &reply);
+    void answerProposals(Reply &reply);
+    void block(Reply &reply);
+
+    std::function<bool(const QByteArray &)> known_;
+    LineBuffer lines_;
+    QByteArrayList proposals_;
+    QByteArrayList accepted_;
+    QByteArray block_;
+    std::vector<Message> messages_;
+};
+
+} // namespace krx::tncsim
