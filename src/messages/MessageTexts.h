@@ -14,4 +14,10 @@ inline constexpr BiText headerMoved{
     "The message's header is no longer in its place in the personal list (the list was written "
     "anew). The message was not saved; the text stays in the window."};
 
+// Making a 7plus series.
+inline constexpr BiText noFileSelected{"Ei ollut valittua tiedostoa. Ei tehdä sanomia",
+                                       "No file selected. No message created"};
+inline constexpr BiText workFolderFailed{"Työhakemistoa temp_7p ei voitu luoda.",
+                                         "The working folder temp_7p could not be created."};
+
 } // namespace krx::messagetexts

@@ -111,6 +111,11 @@ void OutgoingMessage::fill(HeaderRecord &record, const ComposedMessage &message,
 }
 
 std::optional<HeaderRecord> OutgoingMessage::save(const ComposedMessage &message) {
+    return saveContent(message, outgoingFileContent(message.text, isNew()));
+}
+
+std::optional<HeaderRecord> OutgoingMessage::saveContent(const ComposedMessage &message,
+                                                         const QByteArray &content) {
     HeaderRecord record;
     char oldStatus = status::unfinished;
     if (isNew()) {
@@ -126,7 +131,6 @@ std::optional<HeaderRecord> OutgoingMessage::save(const ComposedMessage &message
         record = *stored;
         oldStatus = stored->status;
     }
-    const QByteArray content = outgoingFileContent(message.text, isNew());
     if (!writeFile(record.number, content))
         return std::nullopt;
     fill(record, message, content.size());

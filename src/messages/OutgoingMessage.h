@@ -61,6 +61,10 @@ public:
 
     // The header written, or nothing when saving failed (the failure has been shown).
     std::optional<HeaderRecord> save(const ComposedMessage &message);
+    // Saves `content` as the message file byte for byte, with the header of `message` (whose
+    // text is not used); the header's size is the content's.
+    std::optional<HeaderRecord> saveContent(const ComposedMessage &message,
+                                            const QByteArray &content);
     // The text of the stored message; nothing when it cannot be read (shown).
     std::optional<QString> loadText() const;
 
