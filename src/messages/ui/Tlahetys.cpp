@@ -25,9 +25,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace krx {
 
@@ -35,21 +33,7 @@ namespace {
 
 namespace t = composertexts;
 
-constexpr int toLength = 6;
-constexpr int viaLength = 40;
 constexpr int titleLength = 80;
-// The address book opens this far below the "..." button.
-constexpr int pickerGap = 24;
-
-// Calls and routes are written in upper case, whatever is typed or pasted.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int & /*position*/) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 // A name from the 7plus list stays inside decode\: no folder, no way up.
 bool isPlainFileName(const QString &name) {
@@ -73,7 +57,7 @@ Tlahetys::Tlahetys(ComposerContext context, int number, QWidget *parent)
     buildFields();
     buildButtons();
     connectCommands();
-    setFocusProxy(kenelle_);
+    setFocusProxy(address_->kenelle());
 }
 
 Tlahetys::~Tlahetys() = default;
@@ -82,36 +66,16 @@ void Tlahetys::buildFields() {
     const Language language = context_.language;
     auto *header = new QGroupBox(t::headerBox.in(language));
     auto *grid = new QGridLayout(header);
-    const auto field = [this](int length, bool upperCase) {
-        auto *edit = new QLineEdit;
-        edit->setMaxLength(length);
-        if (upperCase)
-            edit->setValidator(new UpperCaseValidator(edit));
-        edit->installEventFilter(this);
-        return edit;
-    };
-    kenelle_ = field(toLength, true);
-    kenelle_->setObjectName(QStringLiteral("kenelle"));
-    kautta_ = field(viaLength, true);
-    kautta_->setObjectName(QStringLiteral("kautta"));
-    msg_aihe_ = field(titleLength, false);
+    address_ = new AddressFields(context_, this);
+    address_->kenelle()->installEventFilter(this);
+    address_->kautta()->installEventFilter(this);
+    msg_aihe_ = new QLineEdit;
+    msg_aihe_->setMaxLength(titleLength);
     msg_aihe_->setObjectName(QStringLiteral("msg_aihe"));
-    avaa_oskirja_ = new QToolButton;
-    avaa_oskirja_->setObjectName(QStringLiteral("avaa_oskirja"));
-    avaa_oskirja_->setText(QStringLiteral("..."));
-    avaa_oskirja_->setFocusPolicy(Qt::NoFocus);
-    privat_ = new QCheckBox(t::privateBox.in(language));
-    privat_->setObjectName(QStringLiteral("privat"));
-    privat_->setChecked(true);
-    grid->addWidget(new QLabel(t::toLabel.in(language)), 0, 0);
-    grid->addWidget(kenelle_, 0, 1);
-    grid->addWidget(avaa_oskirja_, 0, 2);
-    grid->addWidget(new QLabel(t::viaLabel.in(language)), 0, 3);
-    grid->addWidget(kautta_, 0, 4);
-    grid->addWidget(privat_, 0, 5);
+    msg_aihe_->installEventFilter(this);
+    address_->addTo(grid, 0);
     grid->addWidget(new QLabel(t::titleLabel.in(language)), 1, 0);
     grid->addWidget(msg_aihe_, 1, 1, 1, 5);
-    grid->setColumnStretch(4, 1);
 
     memo_ = new ComposerTextEdit;
     memo_->setObjectName(QStringLiteral("memo"));
@@ -120,9 +84,6 @@ void Tlahetys::buildFields() {
 
     layout()->addWidget(header);
     layout()->addWidget(memo_);
-    showViaHint();
-    connect(privat_, &QCheckBox::toggled, this, &Tlahetys::showViaHint);
-    connect(avaa_oskirja_, &QToolButton::clicked, this, &Tlahetys::pickAddress);
     connect(memo_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { menus_->popup()->popup(memo_->mapToGlobal(at)); });
     connect(memo_, &ComposerTextEdit::fileDropped, this, &Tlahetys::fileDropped);
@@ -169,13 +130,6 @@ void Tlahetys::connectCommands() {
     onCommand(C::ToggleFont, &Tlahetys::Vaihdafont1Click);
 }
 
-void Tlahetys::showViaHint() {
-    const QString hint =
-        (privat_->isChecked() ? t::privateViaHint : t::bulletinViaHint).in(context_.language);
-    kautta_->setToolTip(hint.section(QLatin1Char('|'), 0, 0).trimmed());
-    kautta_->setStatusTip(hint.section(QLatin1Char('|'), 1).trimmed());
-}
-
 // ---- opening --------------------------------------------------------------------------------
 
 void Tlahetys::PrepareReply(int listIndex, const HeaderRecord &answered) {
@@ -201,9 +155,9 @@ void Tlahetys::PrepareReply(int listIndex, const HeaderRecord &answered) {
                                                MessageIcon::Question,
                                                MessageButtons::YesNo) == MessageAnswer::Yes;
     const ReplyAddress address = replyAddress(answered, quote, asBulletin);
-    kenelle_->setText(ansiToString(address.to));
-    kautta_->setText(ansiToString(address.via));
-    privat_->setChecked(address.isPrivate);
+    kenelle()->setText(ansiToString(address.to));
+    kautta()->setText(ansiToString(address.via));
+    privat()->setChecked(address.isPrivate);
     msg_aihe_->setText(ansiToString(replyTitle(answered.title.text())));
     // The reply is written in the text.
     setFocusProxy(memo_);
@@ -234,10 +188,10 @@ void Tlahetys::LoadMessage(int index, const HeaderRecord &record) {
     message_.emplace(
         OutgoingServices{context_.store, context_.clock, context_.prompter, context_.language},
         OwnStation{context_.ownCall, context_.homeBbs}, index, record.number);
-    kenelle_->setText(ansiToString(record.to.text()));
-    kautta_->setText(ansiToString(record.via.text()));
+    kenelle()->setText(ansiToString(record.to.text()));
+    kautta()->setText(ansiToString(record.via.text()));
     msg_aihe_->setText(ansiToString(record.title.text()));
-    privat_->setChecked(record.kind == 'P');
+    privat()->setChecked(record.kind == 'P');
     if (const std::optional<QString> text = message_->loadText())
         memo_->setPlainText(*text);
     memo_->document()->setModified(false);
@@ -253,10 +207,10 @@ bool Tlahetys::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (enter && (watched == kenelle_ || watched == kautta_)) {
+        if (enter && (watched == kenelle() || watched == kautta())) {
             // Where the window is not active the focus moves without a focus-out event.
-            if (watched == kenelle_)
-                fillViaFromAddressBook();
+            if (watched == kenelle())
+                address_->fillVia();
             msg_aihe_->setFocus(Qt::TabFocusReason);
             return true;
         }
@@ -264,36 +218,8 @@ bool Tlahetys::eventFilter(QObject *watched, QEvent *event) {
             memo_->setFocus(Qt::TabFocusReason);
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut && watched == kenelle_) {
-        // Another window or a menu taking the keys for a while is no leaving of the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            fillViaFromAddressBook();
     }
     return MdiChildWindow::eventFilter(watched, event);
-}
-
-void Tlahetys::fillViaFromAddressBook() {
-    if (!kautta_->text().isEmpty())
-        return;
-    const QByteArray call = stringToAnsi(kenelle_->text()).trimmed();
-    // Every line of the book begins with an empty call: no call, no book.
-    const QByteArray known = call.isEmpty() ? QByteArray() : context_.addressBook.viaOf(call);
-    kautta_->setText(ansiToString(known.isEmpty() ? context_.homeBbs : known));
-}
-
-void Tlahetys::pickAddress() {
-    if (!context_.pickAddress)
-        return;
-    const QPoint at = avaa_oskirja_->mapToGlobal(
-        QPoint(avaa_oskirja_->width(), avaa_oskirja_->height() + pickerGap));
-    const std::optional<AddressPick> picked = context_.pickAddress(at.x(), at.y());
-    if (!picked)
-        return;
-    kenelle_->setText(ansiToString(picked->call));
-    kautta_->setText(ansiToString(picked->via));
-    kenelle_->setModified(true);
-    kautta_->setModified(true);
 }
 
 // ---- text commands --------------------------------------------------------------------------
@@ -399,7 +325,7 @@ void Tlahetys::requestClose() {
 }
 
 bool Tlahetys::changed() const {
-    return memo_->document()->isModified() || kenelle_->isModified() || kautta_->isModified() ||
+    return memo_->document()->isModified() || kenelle()->isModified() || kautta()->isModified() ||
            msg_aihe_->isModified();
 }
 
@@ -421,15 +347,15 @@ bool Tlahetys::mayClose() {
 
 bool Tlahetys::save() {
     ComposedMessage message;
-    message.to = kenelle_->text();
-    message.via = kautta_->text();
+    message.to = kenelle()->text();
+    message.via = kautta()->text();
     message.title = msg_aihe_->text();
     message.text = memo_->toPlainText();
-    message.isPrivate = privat_->isChecked();
+    message.isPrivate = privat()->isChecked();
     message.unfinished = unfinished_;
     const std::optional<HeaderRecord> saved = message_->save(message);
     if (saved)
-        kautta_->setText(ansiToString(saved->via.text()));
+        kautta()->setText(ansiToString(saved->via.text()));
     return saved.has_value();
 }
 

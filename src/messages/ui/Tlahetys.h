@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/Language.h"
-#include "messages/AddressBook.h"
 #include "messages/OutgoingMessage.h"
+#include "messages/ui/AddressFields.h"
+#include "messages/ui/ComposerContext.h"
 #include "store/HeaderRecord.h"
 #include "widgets/MdiChildWindow.h"
 
@@ -12,31 +12,12 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 namespace krx {
 
-class Clock;
 class ComposerMenus;
 class ComposerTextEdit;
-class MessageStore;
-class ProgramDirectory;
-class Prompter;
 enum class ComposerCommand;
-
-// What a composer works with; the referenced objects outlive it.
-struct ComposerContext {
-    MessageStore &store;
-    AddressBook &addressBook;
-    AddressPicker pickAddress; // the address book's modal pick
-    Prompter &prompter;
-    Clock &clock;
-    const ProgramDirectory &directory;
-    Language language = Language::Finnish;
-    QByteArray ownCall;
-    QByteArray homeBbs;
-    bool notConfigured = false;
-};
 
 // The message composer: a new message, a reply or a written message edited again. Closing
 // asks whether to save it, to be sent or as unfinished, into the personal list. The window
@@ -58,10 +39,10 @@ public:
 
     EditActions editActions() const override { return {true, true, true}; }
 
-    QLineEdit *kenelle() const { return kenelle_; }
-    QLineEdit *kautta() const { return kautta_; }
+    QLineEdit *kenelle() const { return address_->kenelle(); }
+    QLineEdit *kautta() const { return address_->kautta(); }
     QLineEdit *msg_aihe() const { return msg_aihe_; }
-    QCheckBox *privat() const { return privat_; }
+    QCheckBox *privat() const { return address_->privat(); }
     ComposerTextEdit *memo() const { return memo_; }
     QPushButton *Lahetabtn() const { return Lahetabtn_; }
     QPushButton *keskenbtn() const { return keskenbtn_; }
@@ -85,9 +66,6 @@ private:
     void buildButtons();
     void connectCommands();
     void onCommand(ComposerCommand command, void (Tlahetys::*handler)());
-    void showViaHint();
-    void fillViaFromAddressBook();
-    void pickAddress();
     void requestClose();
     bool mayClose();
     bool save();
@@ -110,11 +88,8 @@ private:
     int number_;
     std::optional<OutgoingMessage> message_;
     std::unique_ptr<ComposerMenus> menus_;
-    QLineEdit *kenelle_ = nullptr;
-    QLineEdit *kautta_ = nullptr;
+    AddressFields *address_ = nullptr;
     QLineEdit *msg_aihe_ = nullptr;
-    QCheckBox *privat_ = nullptr;
-    QToolButton *avaa_oskirja_ = nullptr;
     ComposerTextEdit *memo_ = nullptr;
     QPushButton *Lahetabtn_ = nullptr;
     QPushButton *keskenbtn_ = nullptr;
