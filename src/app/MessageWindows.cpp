@@ -7,6 +7,7 @@
 #include "messages/ui/Tlahetys.h"
 #include "messages/ui/Tmessuluku.h"
 #include "messages/ui/Tosoitekirja.h"
+#include "messages/ui/Tplus7.h"
 #include "store/MessageStore.h"
 
 #include <QAction>
@@ -31,17 +32,28 @@ MessageWindows::MessageWindows(Engine &engine, WindowPlacer placer,
 
 MessageWindows::~MessageWindows() = default;
 
-Tlahetys *MessageWindows::createComposer() {
+ComposerContext MessageWindows::composerContext() {
     const Settings &settings = engine_.settings();
-    auto *composer = new Tlahetys(
-        ComposerContext{*engine_.store(), addressBook_, picker_, engine_.services().prompter,
-                        engine_.services().clock, engine_.directory(), engine_.language(),
-                        settings.ownCall, settings.homeBbs, engine_.notConfigured()},
-        composerCounter_++);
+    return {*engine_.store(),
+            addressBook_,
+            picker_,
+            engine_.services().prompter,
+            engine_.services().clock,
+            engine_.directory(),
+            engine_.language(),
+            settings.ownCall,
+            settings.homeBbs,
+            engine_.notConfigured()};
+}
+
+void MessageWindows::warnNotConfigured() {
+    engine_.services().prompter.show(coretexts::firstRunWarning.in(engine_.language()));
+}
+
+Tlahetys *MessageWindows::createComposer() {
+    auto *composer = new Tlahetys(composerContext(), composerCounter_++);
     connect(composer, &Tlahetys::closed, this, &MessageWindows::unlistComposer);
-    connect(composer, &Tlahetys::notConfigured, this, [this] {
-        engine_.services().prompter.show(coretexts::firstRunWarning.in(engine_.language()));
-    });
+    connect(composer, &Tlahetys::notConfigured, this, &MessageWindows::warnNotConfigured);
     connect(composer, &Tlahetys::toggleChanged, this,
             [this](bool on) { engine_.windowToggles().composer = on; });
     placer_(composer, Face::MainWindow, engine_.windowToggles().composer);
@@ -54,6 +66,18 @@ Tlahetys *MessageWindows::createComposer() {
 void MessageWindows::newMessage() {
     if (engine_.store())
         createComposer();
+}
+
+void MessageWindows::newSevenPlus() {
+    if (!engine_.store())
+        return;
+    auto *window = new Tplus7(composerContext());
+    connect(window, &Tplus7::notConfigured, this, &MessageWindows::warnNotConfigured);
+    connect(window, &Tplus7::toggleChanged, this,
+            [this](bool on) { engine_.windowToggles().plus = on; });
+    placer_(window, Face::MainWindow, engine_.windowToggles().plus);
+    window->bringToFront();
+    window->keepInsideArea();
 }
 
 // Called after the window is up, so that the questions of a reply come over it.

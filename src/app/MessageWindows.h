@@ -2,6 +2,7 @@
 
 #include "foundation/Language.h"
 #include "messages/AddressBook.h"
+#include "messages/ui/ComposerContext.h"
 #include "messages/ui/Tmessuluku.h"
 #include "store/HeaderSearch.h"
 #include "store/ui/MessageWindowHooks.h"
@@ -22,8 +23,9 @@ class MdiChildWindow;
 class Tlahetys;
 class Tosoitekirja;
 
-// The message windows of the running program: composers (new, reply, continued), readers and
-// the address book, with the main window's "Others" entries of the open composers.
+// The message windows of the running program: composers (new, reply, continued), the 7plus
+// sending window, readers and the address book, with the main window's "Others" entries of the open
+// composers.
 class MessageWindows : public QObject {
     Q_OBJECT
 public:
@@ -39,12 +41,15 @@ public:
     ~MessageWindows() override;
 
     void newMessage();
+    void newSevenPlus();
     void openComposer(const ComposerRequest &request);
     void openReader(const ReaderRequest &request);
 
     Tosoitekirja *addressBookWindow() const { return addressBookWindow_.get(); }
 
 private:
+    ComposerContext composerContext();
+    void warnNotConfigured();
     Tlahetys *createComposer();
     void listComposer(Tlahetys *composer);
     void unlistComposer(int number);

@@ -649,6 +649,10 @@ void Tkernel_form::runCommand(Command command, bool fromToolbar) {
         if (messages_)
             messages_->newMessage();
         break;
+    case Command::New7plus:
+        if (messages_)
+            messages_->newSevenPlus();
+        break;
     case Command::Contents:
         openManual();
         break;

@@ -1,8 +1,8 @@
 #include "store/ui/ListOfListsView.h"
 
 #include "store/ui/ColourLegend.h"
-#include "store/ui/Hint.h"
 #include "store/ui/ListsWindowTexts.h"
+#include "widgets/Hint.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

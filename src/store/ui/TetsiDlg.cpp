@@ -3,8 +3,8 @@
 #include "foundation/CodePage.h"
 #include "foundation/Prompter.h"
 #include "foundation/WindowMessageEvent.h"
-#include "store/ui/Hint.h"
 #include "store/ui/ListsWindowTexts.h"
+#include "widgets/Hint.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
