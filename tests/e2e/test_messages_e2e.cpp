@@ -1,7 +1,7 @@
 // The message windows as main() builds them: the main window on the demo setup, the engine on
 // the simulated TNC and mailbox, in simulated time. A message typed into the composer goes
-// out with F7 as typed; a fetched message opens in the reader from the lists window, and
-// the reader's kill reaches the list.
+// out with F7 as typed, and so does a 7plus series made in its window; a fetched message opens in
+// the reader from the lists window, and the reader's kill reaches the list.
 
 #include "FakeClock.h"
 #include "FakeSeams.h"
@@ -15,6 +15,8 @@
 #include "messages/ui/ComposerTextEdit.h"
 #include "messages/ui/Tlahetys.h"
 #include "messages/ui/Tmessuluku.h"
+#include "messages/ui/Tplus7.h"
+#include "sevenplus/SevenPlusCommand.h"
 #include "store/ListFile.h"
 #include "store/MessageStore.h"
 #include "store/ui/HeaderGrid.h"
@@ -23,6 +25,8 @@
 #include "tncsim/InProcessTransport.h"
 #include "tncsim/Tnc.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +34,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -132,6 +138,58 @@ private slots:
         QCOMPARE(sent.body,
                  "Hello Bob,\r\nthe antenna is up again.\r\n73\r\n\r\n" + closingBlock.mid(2));
         QCOMPARE(demo.list("PERSONAL").back().status, status::read);
+    }
+
+    // A file cut into three parts in the 7plus window reaches the mailbox with F7 after its
+    // info message, and what the mailbox received decodes to the file.
+    void sevenPlusSeriesIsSentWithF7() {
+        MainWindowOnDemo demo;
+        QByteArray original(20000, '\0');
+        for (qsizetype i = 0; i < original.size(); ++i)
+            original[i] = char((i * 7919) >> 3);
+        demo.home.write(QStringLiteral("pub/tst.zip"), original);
+        demo.window.runCommand(Command::New7plus);
+        auto *window = demo.window.findChild<Tplus7 *>();
+        QVERIFY(window);
+        QTest::keyClicks(window->kenelle(), QStringLiteral("qq3abc"));
+        QTest::keyClick(window->kenelle(), Qt::Key_Tab);
+        demo.prompter.fileNext(demo.home.filePath(QStringLiteral("pub/tst.zip")));
+        QTest::keyClick(window->kautta(), Qt::Key_S, Qt::AltModifier); // "&Selaa.."
+        QCOMPARE(window->tiedosto()->text(), demo.home.filePath(QStringLiteral("pub/tst.zip")));
+        QAbstractButton *pieces = window->RadioGroup1()->button(int(SplitChoice::PieceCount));
+        pieces->setFocus();
+        QTest::keyClick(pieces, Qt::Key_Space);
+        window->parametri()->setFocus();
+        QTest::keyClick(window->parametri(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(window->parametri(), QStringLiteral("3"));
+        window->Memo1()->setFocus();
+        QTest::keyClicks(window->Memo1(), QStringLiteral("Unzip the parts"));
+        QTest::keyClick(window->kautta(), Qt::Key_Return);
+        demo.deleteClosed();
+        QVERIFY(!demo.window.findChild<Tplus7 *>());
+        QCOMPARE(demo.list("PERSONAL").size(), std::size_t(4));
+
+        demo.window.runCommand(Command::SendMessages);
+        QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::SendMessages); }));
+        const std::vector<tncsim::BbsStation::SentMessage> &sent = demo.bbs->sent();
+        QCOMPARE(sent.size(), std::size_t(4));
+        QCOMPARE(sent[0].title, QByteArray("7+ info tst.zip"));
+        QCOMPARE(sent[0].body, QByteArray("Unzip the parts\r\n"));
+        QTemporaryDir received;
+        for (std::size_t part = 1; part < sent.size(); ++part) {
+            QCOMPARE(sent[part].to, QByteArray("QQ3ABC"));
+            QCOMPARE(sent[part].via, QByteArray("QQ2BBS"));
+            QCOMPARE(sent[part].title,
+                     "7+ tst.zip 00" + QByteArray::number(qulonglong(part)) + "/003");
+            QFile file(QDir(received.path()).filePath(QStringLiteral("tst.p0%1").arg(part)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(sent[part].body);
+        }
+        const SevenPlusRun decoded = runSevenPlus({QStringLiteral("tst.p01")}, received.path());
+        QCOMPARE(decoded.exitCode, 0);
+        QFile result(QDir(received.path()).filePath(decoded.producedFile));
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(result.readAll(), original);
     }
 
     void fetchedMessageOpensInTheReaderAndItsKillReachesTheList() {

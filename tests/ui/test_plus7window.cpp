@@ -59,8 +59,7 @@ public:
         f.home.write(QStringLiteral("pub/tst.zip"), content);
         f.prompter.fileNext(path);
         QTest::keyClick(window->kenelle(), Qt::Key_B, Qt::AltModifier);
-        // A button's key clicks it after its pressed look has been shown.
-        return QTest::qWaitFor([&] { return window->tiedosto()->text() == path; });
+        return window->tiedosto()->text() == path;
     }
     void type(QWidget *field, const QString &text) { QTest::keyClicks(field, text); }
     void press(QWidget *field, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -266,7 +265,7 @@ private slots:
         Tplus7 &w = p.open();
         QSignalSpy toggled(&w, &Tplus7::toggleChanged);
         p.press(w.kenelle(), Qt::Key_F, Qt::AltModifier);
-        QVERIFY(QTest::qWaitFor([&] { return toggled.count() == 1; }));
+        QCOMPARE(toggled.count(), 1);
         QCOMPARE(toggled.at(0).at(0).toBool(), true);
         QVERIFY(w.isToggled());
         QVERIFY(w.Vaihda_fontbtn()->isChecked());

@@ -19,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,6 +40,12 @@ const std::array<SplitTexts, 3> splitTexts{{
     {SplitChoice::LineCount, t::lineCount, t::lineCountLabel},
 }};
 
+// The keys of the browse, the hidden cancel and the font buttons.
+struct WindowKey {
+    const BiText &caption;
+    void (Tplus7::*handler)();
+};
+
 } // namespace
 
 Tplus7::Tplus7(ComposerContext context, QWidget *parent)
@@ -53,9 +58,10 @@ Tplus7::Tplus7(ComposerContext context, QWidget *parent)
     buildToolButtons();
     buildHeader();
     buildPlusBox();
-    // The hidden cancel button answers to its key; the font key is the font button's own.
-    connect(new QShortcut(QKeySequence::mnemonic(t::cancelKey.in(context_.language)), this),
-            &QShortcut::activated, this, &Tplus7::requestClose);
+    // The window's keys reach it from every control, before the main window's menus.
+    for (QWidget *child : findChildren<QWidget *>())
+        if (child->focusPolicy() != Qt::NoFocus)
+            child->installEventFilter(this);
     setFocusProxy(kenelle());
 }
 
@@ -109,8 +115,6 @@ void Tplus7::buildHeader() {
     address_->addTo(grid, 0);
     setHint(kenelle(), t::toHint.in(language));
     setHint(privat(), t::privateHint.in(language));
-    kenelle()->installEventFilter(this);
-    kautta()->installEventFilter(this);
     layout()->addWidget(header);
 }
 
@@ -122,7 +126,6 @@ void Tplus7::buildPlusBox() {
     tiedosto_->setObjectName(QStringLiteral("tiedosto"));
     // What is sent is the file chosen in the dialog: the field shows it and takes no typing.
     tiedosto_->setReadOnly(true);
-    tiedosto_->installEventFilter(this);
     setHint(tiedosto_, t::fileHint.in(language));
     selaa_ = new QPushButton(t::browse.in(language));
     selaa_->setObjectName(QStringLiteral("selaa"));
@@ -144,7 +147,6 @@ void Tplus7::buildPlusBox() {
     const SplitParameter opening = splitParameter(SplitChoice::MaxSize);
     parametri_->setRange(splitMinimum, opening.maximum);
     parametri_->setValue(opening.initial);
-    parametri_->installEventFilter(this);
     parametriLabel_ = new QLabel(t::openingLabel.in(language));
     parametriLabel_->setBuddy(parametri_);
     grid->addWidget(splitBox, 1, 0, 1, 4);
@@ -155,7 +157,6 @@ void Tplus7::buildPlusBox() {
     Memo1_ = new QPlainTextEdit;
     Memo1_->setObjectName(QStringLiteral("Memo1"));
     Memo1_->setTabChangesFocus(true);
-    Memo1_->installEventFilter(this);
     layout()->addWidget(box);
     layout()->addWidget(Memo1_);
     connect(selaa_, &QPushButton::clicked, this, &Tplus7::browse);
@@ -180,10 +181,33 @@ void Tplus7::browse() {
     tiedosto_->setText(*path);
 }
 
+// The window's own key for the event, if it has one.
+Tplus7::KeyHandler Tplus7::keyHandler(const QKeyEvent &event) const {
+    const std::array<WindowKey, 3> keys{{{t::browse, &Tplus7::browse},
+                                         {t::cancelKey, &Tplus7::requestClose},
+                                         {t::toggleFont, &Tplus7::flipFont}}};
+    const QKeySequence pressed(event.keyCombination());
+    for (const WindowKey &key : keys) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(key.caption.in(context_.language));
+        if (!mnemonic.isEmpty() && mnemonic == pressed)
+            return key.handler;
+    }
+    return nullptr;
+}
+
 // Enter is the window's OK and Esc its cancel; Enter in the info text begins a new line.
 bool Tplus7::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride && keyHandler(*static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto *pressed = static_cast<QKeyEvent *>(event);
+        if (const KeyHandler handler = keyHandler(*pressed)) {
+            (this->*handler)();
+            return true;
+        }
+        const int key = pressed->key();
         if (key == Qt::Key_Escape) {
             requestClose();
             return true;

@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -61,6 +62,8 @@ private:
     void makeSeries();
     void flipFont();
     void requestClose();
+    using KeyHandler = void (Tplus7::*)();
+    KeyHandler keyHandler(const QKeyEvent &event) const;
 
     ComposerContext context_;
     AddressFields *address_ = nullptr;
