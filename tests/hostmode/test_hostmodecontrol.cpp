@@ -6,6 +6,8 @@
 #include "TempProgramDir.h"
 #include "core/Engine.h"
 #include "hostmode/HostModeControl.h"
+#include "sevenplus/SevenPlusCollection.h"
+#include "store/MessageStore.h"
 
 #include <QtTest>
 
@@ -690,6 +692,19 @@ private slots:
         QVERIFY(written.contains("TX pakattu siirto=0"));
         QVERIFY(written.contains("TX lisaa CRLF=0"));
         QCOMPARE(f.engine->decideClose(), Engine::CloseDecision::CloseNow);
+    }
+
+    // The decode run follows the end of a fetch run once the procedure has returned.
+    void decodingWaitsUntilTheFetchHandlerReturns() {
+        Fixture f;
+        QVERIFY(QDir().mkpath(f.home.filePath("decode")));
+        SevenPlusCollection &collection = *f.engine->sevenPlus();
+        QVERIFY(collection.ExtractSections(" go_7+. 001 of 002\r\n stop_7+. (tst.p01/02)\r\n"));
+        QCOMPARE(collection.partNames(), QStringList{"tst.p01"});
+        f.engine->store()->FetchRoundEnded();
+        QCOMPARE(collection.partNames(), QStringList{"tst.p01"});
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(collection.partNames().isEmpty());
     }
 
     // Old 7plus leftovers in decode go at the orderly end, with the purge and a positive
