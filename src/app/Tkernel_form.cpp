@@ -137,6 +137,7 @@ void Tkernel_form::createListsWindow() {
     lists_->addTo(mdiArea_);
     lists_->setEarlierHeadersRequester(
         [this] { engine_.unprotoCapture()->RequestEarlierHeaders(); });
+    lists_->showSevenPlusFiles(*engine_.sevenPlus(), engine_.services().shell);
     connect(lists_, &Tlista::statusSummaryChanged, this, [this](const QString &summary) {
         listStatusField_->setText(summary);
         listStatusField_->setFixedWidth(

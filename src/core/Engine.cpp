@@ -11,6 +11,7 @@
 #include "foundation/Prompter.h"
 #include "hostmode/HostModeControl.h"
 #include "monitor/MonitorEngine.h"
+#include "sevenplus/SevenPlusCollection.h"
 #include "store/MessageStore.h"
 #include "terminal/DxSpotAlert.h"
 #include "terminal/QsoChannel.h"
@@ -103,6 +104,14 @@ void Engine::createStore() {
     store_ = std::make_unique<MessageStore>(
         directory_, StoreSettings::from(settings_, *mainFile_),
         StoreServices{services_.clock, services_.prompter, oem_, *mainFile_});
+    sevenPlus_ =
+        std::make_unique<SevenPlusCollection>(directory_.resolve(QStringLiteral("decode")),
+                                              directory_.resolve(QStringLiteral("7plus_in")));
+    store_->setSectionExtraction(
+        [this](const QByteArray &text) { return sevenPlus_->ExtractSections(text); });
+    // Decoding waits until the procedure that ended the fetch run has returned.
+    connect(store_.get(), &MessageStore::fetchRoundEnded, sevenPlus_.get(),
+            &SevenPlusCollection::DecodeRun, Qt::QueuedConnection);
     unproto_ = std::make_unique<UnprotoCapture>(*store_, *hostMode_, settings_, services_.prompter);
     monitor_->setUnprotoHooks(
         unproto_->hooks([this] { automation_->FetchHeaders(Automation::Origin::Timer); }));
@@ -171,6 +180,7 @@ void Engine::endRun() {
     if (purgeAtEnd_ && store_) {
         emit purgeStarting();
         store_->PurgeLists();
+        sevenPlus_->CleanDecodeDir(settings_.sevenPlusLeftoverDays, services_.clock.now());
         emit purgeFinished();
     }
     emit endOfRunReached();

@@ -30,6 +30,7 @@ class HostModeControl;
 class MessageStore;
 class MonitorEngine;
 class QsoChannel;
+class SevenPlusCollection;
 class Transport;
 class UnprotoCapture;
 
@@ -128,6 +129,10 @@ public:
     // The only owner of the list, number and message files; nothing on a first run.
     MessageStore *store() const { return store_.get(); }
 
+    // The 7plus parts of fetched messages and the files decoded from them; nothing on a first
+    // run.
+    SevenPlusCollection *sevenPlus() const { return sevenPlus_.get(); }
+
     // The capture of the home BBS's unproto header broadcasts; nothing on a first run.
     UnprotoCapture *unprotoCapture() const { return unproto_.get(); }
 
@@ -211,6 +216,7 @@ private:
     std::unique_ptr<MonitorEngine> monitor_;
     std::array<std::unique_ptr<QsoChannel>, maxChannels + 1> channels_;
     std::unique_ptr<MessageStore> store_;
+    std::unique_ptr<SevenPlusCollection> sevenPlus_;
     std::unique_ptr<UnprotoCapture> unproto_;
     std::map<Command, bool> commandEnabled_;
     std::unique_ptr<Automation> automation_;

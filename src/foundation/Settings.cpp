@@ -170,6 +170,7 @@ LoadedSettings loadSettings(const IniFile &mainFile, const IniFile &miscFile, co
     s.unprotoListing = number("laatikko", "unproto listaa", 0);
     s.messageFetch.minutes = number("krx asetus", "messu aika", 50);
     s.idle.minutes = number("krx asetus", "poissa aika", 50);
+    s.sevenPlusLeftoverDays = number("krx asetus", "plus7 aika", 0);
 
     s.promptCall = s.homeBbs;
 

@@ -92,7 +92,8 @@ struct Settings {
     TimerPeriod headerFetch;
     TimerPeriod messageFetch;
     TimerPeriod idle;
-    int unprotoChannel = 0; // the TNC port put into the user's request, 0 for none
+    int sevenPlusLeftoverDays = 0; // days before leftovers in decode\ go, 0 or less never
+    int unprotoChannel = 0;        // the TNC port put into the user's request, 0 for none
     // Capture of the home BBS's unproto header broadcasts: on, the box the requests go to
     // ("error" while not set), the largest gap closed by a request and whether larger ones
     // fetch the header listing.

@@ -37,7 +37,7 @@ struct ErrorReport {
 
 // Line 2 ("7PLUS error report: NAME83 BLK [/long name/] SIZE") and the part / line tokens.
 std::optional<ErrorReport> parseReport(const QByteArray &bytes) {
-    const QList<QByteArrayView> lines = sevenPlusTextLines(bytes);
+    const QList<QByteArrayView> lines = partTextLines(bytes);
     qsizetype index = firstLineStartingWith(lines, "7PLUS error report:");
     if (index == lines.size())
         return std::nullopt;

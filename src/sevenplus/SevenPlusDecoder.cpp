@@ -210,7 +210,7 @@ int SevenPlusDecoder::applyPart(SevenPlusSeries &series, int part, const QString
 int SevenPlusDecoder::applyCorrectionFile(SevenPlusSeries &series, const QString &name,
                                           const DecodeOptions &options) const {
     const QByteArray bytes = readBounded(QDir(workFolder_).filePath(name));
-    const QList<QByteArrayView> lines = sevenPlusTextLines(bytes);
+    const QList<QByteArrayView> lines = partTextLines(bytes);
     qsizetype index = firstLineStartingWith(lines, "7PLUS correction:");
     if (index == lines.size())
         return exitcode::badReport;

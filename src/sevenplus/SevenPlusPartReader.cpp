@@ -75,7 +75,7 @@ bool PartHeader::sameSeries(const PartHeader &other) const {
            blockLines == other.blockLines;
 }
 
-QList<QByteArrayView> sevenPlusTextLines(const QByteArray &bytes) {
+QList<QByteArrayView> partTextLines(const QByteArray &bytes) {
     QList<QByteArrayView> lines;
     const QByteArrayView all(bytes);
     qsizetype start = 0;
@@ -118,7 +118,7 @@ std::optional<quint32> bracketedTimestamp(QByteArrayView text) {
 
 ReadPart readPart(const QByteArray &bytes, int expectedPart, const PartHeader *first) {
     ReadPart result;
-    const QList<QByteArrayView> lines = sevenPlusTextLines(bytes);
+    const QList<QByteArrayView> lines = partTextLines(bytes);
     qsizetype index = firstLineStartingWith(lines, " go_7+.");
     if (index == lines.size()) {
         result.exitCode = sevenplusexit::noHeader;

@@ -38,7 +38,7 @@ struct ReadPart {
 ReadPart readPart(const QByteArray &bytes, int expectedPart, const PartHeader *first);
 
 // The bytes split at CR, LF or CR LF.
-QList<QByteArrayView> sevenPlusTextLines(const QByteArray &bytes);
+QList<QByteArrayView> partTextLines(const QByteArray &bytes);
 
 // Index of the first line beginning with `start`; lines.size() when there is none.
 qsizetype firstLineStartingWith(const QList<QByteArrayView> &lines, QByteArrayView start);

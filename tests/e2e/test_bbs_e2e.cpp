@@ -10,6 +10,8 @@
 #include "foundation/IniFile.h"
 #include "hostmode/HostModeControl.h"
 #include "monitor/MonitorEngine.h"
+#include "sevenplus/SevenPlusCollection.h"
+#include "sevenplus/SevenPlusEncoder.h"
 #include "store/ListFile.h"
 #include "store/MessageStore.h"
 #include "terminal/QsoChannel.h"
@@ -19,6 +21,8 @@
 #include "tncsim/NodeStation.h"
 #include "tncsim/Tnc.h"
 
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace krx;
@@ -152,6 +156,31 @@ void writeMessage(test::TempProgramDir &home) {
     home.write("data/PERSONAL.lst", ListFile::mark + written.encode());
     home.write("mail/PERSONAL/101.txt", writtenText);
 }
+
+// A file cut into three 7plus parts by the program's own coder, each part as a mailbox sends
+// it: lines ending in CR.
+struct SevenPlusSeries {
+    SevenPlusSeries() {
+        original.resize(5000);
+        for (char &byte : original)
+            byte = char(QRandomGenerator::global()->bounded(256));
+        QFile file(folder.filePath("photo.jpg"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(original) != original.size())
+            return;
+        file.close();
+        const EncodeResult encoded =
+            SevenPlusEncoder(folder.path()).encode("photo.jpg", {SplitMode::partCount, 3});
+        for (const QString &name : encoded.writtenFiles) {
+            QFile part(folder.filePath(name));
+            if (part.open(QIODevice::ReadOnly))
+                parts << part.readAll().replace("\r\n", "\r");
+        }
+    }
+
+    QTemporaryDir folder;
+    QByteArray original;
+    QByteArrayList parts;
+};
 
 bool anyLinkUp(DemoSetup &demo) {
     for (int channel = 1; channel <= 4; ++channel)
@@ -302,6 +331,38 @@ private slots:
         QCOMPARE(connects, 1);
         QVERIFY(demo.prompter.shown.empty());
         QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // Three messages carry the three parts of a 7plus series: after F6 the file is decoded
+    // into 7plus_in byte for byte and listed, and the parts have left decode.
+    void aSevenPlusSeriesIsDecodedAfterTheFetch() {
+        const SevenPlusSeries series;
+        QCOMPARE(series.parts.size(), 3);
+        const qint32 first =
+            tncsim::BbsStation::firstNumber + tncsim::BbsStation::defaultMessageCount;
+        DemoSetup demo(plainTransfers, [first](test::TempProgramDir &home) {
+            QByteArray list = ListFile::mark;
+            for (qint32 number = first; number < first + 3; ++number)
+                list += markedHeader(number).encode();
+            home.write("data/ALL.lst", list);
+        });
+        for (int part = 0; part < 3; ++part) {
+            tncsim::BbsStation::Message message = bulletin("photo.jpg " + QByteArray::number(part));
+            message.body = "Here comes part " + QByteArray::number(part + 1) + ".\r" +
+                           series.parts[part] + "73\r";
+            QCOMPARE(demo.bbs->post(message), first + part);
+        }
+        demo.engine.automation().FetchMessages(Origin::User);
+        QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::FetchMessages); }));
+        QVERIFY(demo.runUntil([&] { return !demo.engine.sevenPlus()->decodedFiles().isEmpty(); }));
+        QCOMPARE(demo.engine.sevenPlus()->decodedFiles(), QStringList{"photo.jpg"});
+        QCOMPARE(demo.home.read("7plus_in/photo.jpg"), series.original);
+        QCOMPARE(QDir(demo.home.filePath("decode")).entryList(QDir::Files), QStringList{});
+        int sevenPlusMessages = 0;
+        for (const HeaderRecord &record : demo.list("ALL"))
+            sevenPlusMessages += record.bbs_number >= first && record.status == status::sevenPlus;
+        QCOMPARE(sevenPlusMessages, 3);
+        QVERIFY(demo.prompter.shown.empty());
     }
 
     // F7 with a written message in the personal list: the mailbox gets the send command, the

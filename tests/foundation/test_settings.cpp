@@ -45,6 +45,7 @@ private slots:
         QCOMPARE(s.headerFetch.milliseconds(), 30 * 60000);
         QCOMPARE(s.messageFetch.minutes, 50);
         QCOMPARE(s.idle.minutes, 50);
+        QCOMPARE(s.sevenPlusLeftoverDays, 0);
         QVERIFY(!s.rememberPositions);
         QVERIFY(!s.toggleFont.chosen);
         QVERIFY(s.autoOem);
@@ -86,6 +87,8 @@ private slots:
             << s + "messu aika=99999" << QByteArray("messageFetch") << QByteArray("1/2147460000");
         QTest::newRow("max odotus in ms")
             << s + "max odotus=90" << QByteArray("watchdog") << QByteArray("90000");
+        QTest::newRow("7plus leftover days")
+            << s + "plus7 aika=14" << QByteArray("sevenPlusDays") << QByteArray("14");
     }
     void derivedValues() {
         QFETCH(QByteArray, ini);
@@ -110,6 +113,8 @@ private slots:
                      QByteArray::number(s.messageFetch.milliseconds());
         else if (field == "watchdog")
             actual = QByteArray::number(s.receptionWatchdogMs);
+        else if (field == "sevenPlusDays")
+            actual = QByteArray::number(s.sevenPlusLeftoverDays);
         QCOMPARE(actual, expected);
     }
 

@@ -6,6 +6,8 @@
 #include "TempProgramDir.h"
 #include "core/Engine.h"
 #include "hostmode/HostModeControl.h"
+#include "sevenplus/SevenPlusCollection.h"
+#include "store/MessageStore.h"
 
 #include <QtTest>
 
@@ -29,13 +31,14 @@ QByteArray poll(int channel, char letter) {
 // The engine on a settings file, with the test as its TNC.
 class Fixture {
 public:
-    explicit Fixture(const QByteArray &extraSettings = {}, int transportCode = 6) {
+    // extraGeneralKeys are lines of [krx asetus].
+    explicit Fixture(const QByteArray &extraGeneralKeys = {}, int transportCode = 6) {
         home.write("KRX.INI",
                    "[portti asetus]\r\nEMU=" + QByteArray::number(transportCode) +
                        "\r\n[krx asetus]\r\noma kutsu=QQ1ZZZ-14\r\nkanavien maara=4\r\n"
-                       "poissa aika=0\r\nlista aika=0\r\nmessu aika=10\r\n"
-                       "[laatikko]\r\noma BBS=QQ2BBS\r\n[TNC INIT]\r\nx0=MUISC\r\nx1=T 5\r\n" +
-                       extraSettings);
+                       "poissa aika=0\r\nlista aika=0\r\nmessu aika=10\r\n" +
+                       extraGeneralKeys +
+                       "[laatikko]\r\noma BBS=QQ2BBS\r\n[TNC INIT]\r\nx0=MUISC\r\nx1=T 5\r\n");
         engine = std::make_unique<Engine>(ProgramDirectory(home.path()), QStringLiteral("krx"),
                                           Services{clock, prompter, sound, shell});
         engine->setTransportFactory([this](const Settings &) {
@@ -689,6 +692,55 @@ private slots:
         QVERIFY(written.contains("TX pakattu siirto=0"));
         QVERIFY(written.contains("TX lisaa CRLF=0"));
         QCOMPARE(f.engine->decideClose(), Engine::CloseDecision::CloseNow);
+    }
+
+    // The decode run follows the end of a fetch run once the procedure has returned.
+    void decodingWaitsUntilTheFetchHandlerReturns() {
+        Fixture f;
+        QVERIFY(QDir().mkpath(f.home.filePath("decode")));
+        SevenPlusCollection &collection = *f.engine->sevenPlus();
+        QVERIFY(collection.ExtractSections(" go_7+. 001 of 002\r\n stop_7+. (tst.p01/02)\r\n"));
+        QCOMPARE(collection.partNames(), QStringList{"tst.p01"});
+        f.engine->store()->FetchRoundEnded();
+        QCOMPARE(collection.partNames(), QStringList{"tst.p01"});
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(collection.partNames().isEmpty());
+    }
+
+    // Old 7plus leftovers in decode go at the orderly end, with the purge and a positive
+    // plus7 aika only.
+    void orderlyEndCleansTheDecodeFolder_data() {
+        QTest::addColumn<bool>("purge");
+        QTest::addColumn<QByteArray>("days");
+        QTest::addColumn<bool>("cleaned");
+        QTest::newRow("purge, 5 days") << true << QByteArray("5") << true;
+        QTest::newRow("purge, 0 days") << true << QByteArray("0") << false;
+        QTest::newRow("no purge") << false << QByteArray("5") << false;
+    }
+    void orderlyEndCleansTheDecodeFolder() {
+        QFETCH(bool, purge);
+        QFETCH(QByteArray, days);
+        QFETCH(bool, cleaned);
+        Fixture f("plus7 aika=" + days + "\r\n");
+        f.initialise();
+        for (const char *name : {"decode/old.p01", "decode/new.p01"}) {
+            f.home.write(name, "part");
+            QFile file(f.home.filePath(name));
+            QVERIFY(file.open(QIODevice::Append));
+            const QDateTime now = f.clock.now();
+            QVERIFY(file.setFileTime(QString(name).contains("old") ? now.addDays(-6) : now,
+                                     QFileDevice::FileModificationTime));
+        }
+        bool ended = false;
+        QObject::connect(f.engine.get(), &Engine::endOfRunReached, [&ended] { ended = true; });
+        f.prompter.answerNext(purge ? MessageAnswer::Yes : MessageAnswer::No);
+        QCOMPARE(f.engine->decideClose(), Engine::CloseDecision::WaitForHostMode);
+        QCOMPARE(f.engine->purgeAtEnd(), purge);
+        f.tnc->deliver(Fixture::answerTo(f.lastSent()));
+        f.clock.advance(Engine::endTimerMs);
+        QVERIFY(ended);
+        QCOMPARE(QFile::exists(f.home.filePath("decode/old.p01")), !cleaned);
+        QVERIFY(QFile::exists(f.home.filePath("decode/new.p01")));
     }
 
     // A signal or the end of the session: no question, nothing purged; host mode is left at

@@ -55,7 +55,7 @@ class RecordingShell final : public Shell {
 public:
     bool open(const QString &pathOrUrl) override {
         opened << pathOrUrl;
-        return true;
+        return !fails;
     }
     bool explore(const QString &folder) override {
         explored << folder;
@@ -63,6 +63,7 @@ public:
     }
     QStringList opened;
     QStringList explored;
+    bool fails = false; // open reports a failure
 };
 
 } // namespace krx::test

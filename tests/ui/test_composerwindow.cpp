@@ -1,4 +1,5 @@
 #include "../store/StoreFixture.h"
+#include "foundation/DragFormats.h"
 #include "foundation/WindowMessageEvent.h"
 #include "messages/AddressBook.h"
 #include "messages/ui/ComposerMenus.h"
@@ -394,7 +395,7 @@ private slots:
         Tlahetys &w = c.open();
         c.type(w.memo(), QStringLiteral("Mine"));
         auto *dragged = new QMimeData;
-        dragged->setData(QLatin1String(ComposerTextEdit::sevenPlusNameFormat), name.toUtf8());
+        dragged->setData(QLatin1String(sevenPlusNameFormat), name.toUtf8());
         QApplication::clipboard()->setMimeData(dragged);
         w.memo()->paste();
         QCOMPARE(w.memo()->toPlainText(), text);

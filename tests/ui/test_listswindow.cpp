@@ -1,5 +1,7 @@
 #include "../store/StoreFixture.h"
+#include "foundation/DragFormats.h"
 #include "foundation/WindowMessageEvent.h"
+#include "sevenplus/SevenPlusCollection.h"
 #include "store/ListFile.h"
 #include "store/ListReader.h"
 #include "store/NumberFile.h"
@@ -8,6 +10,7 @@
 #include "store/ui/HeaderTableModel.h"
 #include "store/ui/ListOfListsView.h"
 #include "store/ui/NewMessageNotice.h"
+#include "store/ui/SevenPlusFilesList.h"
 #include "store/ui/StatusMarkDelegate.h"
 #include "store/ui/TetsiDlg.h"
 #include "store/ui/Tlista.h"
@@ -20,6 +23,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -122,6 +126,31 @@ QAction *actionTexted(QMenu *menu, const QString &text) {
             return action;
     return nullptr;
 }
+
+// The lists window with its 7plus list on a decoded folder holding the given files.
+class SevenPlusListWindow : public ListsWindow {
+public:
+    explicit SevenPlusListWindow(Language language = Language::Finnish) : ListsWindow(language) {}
+
+    SevenPlusFilesList &start(const QStringList &files) {
+        const QString decoded = f.home.filePath("7plus_in");
+        QDir().mkpath(decoded);
+        collection = std::make_unique<SevenPlusCollection>(f.home.filePath("decode"), decoded);
+        Tlista &window = ListsWindow::start();
+        window.showSevenPlusFiles(*collection, shell);
+        for (const QString &name : files) {
+            f.home.write("7plus_in/" + name, "contents");
+            emit collection->fileDecoded(name);
+        }
+        return *window.sevenPlusFiles();
+    }
+    QListWidget *list() const { return lists->listOfLists()->sevenPlusFiles(); }
+    QString path(const QString &name) const { return f.home.filePath("7plus_in/" + name); }
+    void select(int row) { list()->setCurrentRow(row); }
+
+    test::RecordingShell shell;
+    std::unique_ptr<SevenPlusCollection> collection;
+};
 
 } // namespace
 
@@ -869,6 +898,137 @@ private slots:
         lists.openList(all); // read again after the purge
         QVERIFY(QTest::qWaitFor([&] { return lists.showsGrid(); }, 5000));
         QCOMPARE(w.model()->rowCount(), 1);
+    }
+
+    void sevenPlusListShowsDecodedFilesAndItsPopup_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("popup");
+        QTest::newRow("Finnish") << false << QStringList{"&Näytä", "&Poista", "Näytä hakemisto"};
+        QTest::newRow("English") << true << QStringList{"&Show", "&Delete", "Show &7p Subdir"};
+    }
+    void sevenPlusListShowsDecodedFilesAndItsPopup() {
+        QFETCH(bool, english);
+        QFETCH(QStringList, popup);
+        SevenPlusListWindow w(english ? Language::English : Language::Finnish);
+        SevenPlusFilesList &files = w.start({"one.bin", "two.err"});
+        QCOMPARE(w.list()->count(), 2);
+        QCOMPARE(w.list()->item(1)->text(), QString("two.err"));
+        QStringList texts;
+        for (const QAction *action : files.popup()->actions())
+            texts << action->text();
+        QCOMPARE(texts, popup);
+    }
+
+    // Enter opens the file; programs and scripts only after a Yes.
+    void sevenPlusEnterOpensAndAsksForPrograms_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("plain file")
+            << "pic.jpg" << QByteArray("jpeg") << false << false << false << true;
+        QTest::newRow("exe, no") << "prog.EXE" << QByteArray("MZ") << false << false << true
+                                 << false;
+        QTest::newRow("bat, yes") << "run.bat" << QByteArray("echo") << false << true << true
+                                  << true;
+        QTest::newRow("com, no") << "x.com" << QByteArray("x") << false << false << true << false;
+        QTest::newRow("executable bit")
+            << "tool" << QByteArray("ELF") << true << false << true << false;
+        QTest::newRow("script") << "setup.txt" << QByteArray("#!/bin/sh\n") << false << false
+                                << true << false;
+    }
+    void sevenPlusEnterOpensAndAsksForPrograms() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, executable);
+        QFETCH(bool, yes);
+        QFETCH(bool, asked);
+        QFETCH(bool, opened);
+        SevenPlusListWindow w;
+        w.start({name});
+        w.f.home.write("7plus_in/" + name, content);
+        if (executable)
+            QFile::setPermissions(w.path(name),
+                                  QFile::permissions(w.path(name)) | QFileDevice::ExeOwner);
+        w.f.prompter.answerNext(yes ? MessageAnswer::Yes : MessageAnswer::No);
+        w.select(0);
+        QTest::keyClick(w.list(), Qt::Key_Return);
+        const QStringList shown = w.f.takeShown();
+        QCOMPARE(shown,
+                 asked ? QStringList{"Haluatko ajaa tämän ohjelmatiedoston ??"} : QStringList{});
+        QCOMPARE(w.shell.opened, opened ? QStringList{w.path(name)} : QStringList{});
+    }
+
+    // A file that cannot be opened says why on Enter and double click, not from the popup.
+    void sevenPlusOpenFailureTexts_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("missing, Finnish") << false << true << "Annettua tiedostoa ei löytynyt.";
+        QTest::newRow("missing, English") << true << true << "The specified file was not found.";
+        QTest::newRow("shell fails, Finnish")
+            << false << false << "Jokin virhe tiedoston avauksessa.";
+        QTest::newRow("shell fails, English") << true << false << "Error opening file.";
+    }
+    void sevenPlusOpenFailureTexts() {
+        QFETCH(bool, english);
+        QFETCH(bool, removed);
+        QFETCH(QString, text);
+        SevenPlusListWindow w(english ? Language::English : Language::Finnish);
+        SevenPlusFilesList &files = w.start({"gone.bin"});
+        if (removed)
+            QVERIFY(QFile::remove(w.path("gone.bin")));
+        w.shell.fails = true;
+        w.select(0);
+        QTest::keyClick(w.list(), Qt::Key_Enter);
+        QCOMPARE(w.f.takeShown(), QStringList{text});
+        files.popup()->actions().at(0)->trigger();
+        QCOMPARE(w.f.takeShown(), QStringList{});
+    }
+
+    void sevenPlusDeleteAsksFirst_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("Finnish, no")
+            << false << false << "Haluatko poistaa tämän two.bin tiedoston ??";
+        QTest::newRow("Finnish, yes")
+            << false << true << "Haluatko poistaa tämän two.bin tiedoston ??";
+        QTest::newRow("English, yes") << true << true << "Do you want to delete file two.bin";
+    }
+    void sevenPlusDeleteAsksFirst() {
+        QFETCH(bool, english);
+        QFETCH(bool, yes);
+        QFETCH(QString, question);
+        SevenPlusListWindow w(english ? Language::English : Language::Finnish);
+        w.start({"one.bin", "two.bin"});
+        w.f.prompter.answerNext(yes ? MessageAnswer::Yes : MessageAnswer::No);
+        w.select(1);
+        QTest::keyClick(w.list(), Qt::Key_Delete);
+        QCOMPARE(w.f.takeShown(), QStringList{question});
+        QCOMPARE(QFile::exists(w.path("two.bin")), !yes);
+        QCOMPARE(w.list()->count(), yes ? 1 : 2);
+        QVERIFY(QFile::exists(w.path("one.bin")));
+    }
+
+    void sevenPlusFolderAndMouse() {
+        SevenPlusListWindow w;
+        SevenPlusFilesList &files = w.start({"one.bin", "two.err"});
+        files.popup()->actions().at(2)->trigger();
+        QCOMPARE(w.shell.explored, QStringList{w.f.home.filePath("7plus_in")});
+        // The right button selects the item under the mouse.
+        w.select(0);
+        const QRect second = w.list()->visualItemRect(w.list()->item(1));
+        QTest::mouseClick(w.list()->viewport(), Qt::RightButton, {}, second.center());
+        QCOMPARE(w.list()->currentRow(), 1);
+        // Only an error report is dragged, as its name.
+        const std::unique_ptr<QMimeData> dragged(files.dragData());
+        QVERIFY(dragged);
+        QCOMPARE(dragged->data(QLatin1String(sevenPlusNameFormat)), QByteArray("two.err"));
+        w.select(0);
+        QVERIFY(!std::unique_ptr<QMimeData>(files.dragData()));
     }
 };
 

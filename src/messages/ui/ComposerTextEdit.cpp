@@ -1,5 +1,7 @@
 #include "messages/ui/ComposerTextEdit.h"
 
+#include "foundation/DragFormats.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScopedValueRollback>

@@ -11,8 +11,6 @@ class ComposerTextEdit : public QTextEdit {
     Q_OBJECT
 public:
     static constexpr int maxLength = 100000;
-    // The drag format of a file name in the lists window's 7plus list.
-    static constexpr char sevenPlusNameFormat[] = "application/x-krx-7plus-name";
 
     explicit ComposerTextEdit(QWidget *parent = nullptr);
 

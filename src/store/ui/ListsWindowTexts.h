@@ -19,6 +19,20 @@ inline constexpr BiText sevenPlusHint{
     "", "Double-click to execute|Double-click filename and windows executes selected file like in "
         "explore"};
 
+// The popup and the questions of the 7plus list.
+inline constexpr BiText showFile{"&Näytä", "&Show"};
+inline constexpr BiText deleteFile{"&Poista", "&Delete"};
+inline constexpr BiText showSevenPlusFolder{"Näytä hakemisto", "Show &7p Subdir"};
+inline constexpr BiText runProgramQuestion{"Haluatko ajaa tämän ohjelmatiedoston ??",
+                                           "Haluatko ajaa tämän ohjelmatiedoston ??"};
+inline constexpr BiText deleteFileQuestionStart{"Haluatko poistaa tämän ",
+                                                "Do you want to delete file "};
+inline constexpr BiText deleteFileQuestionEnd{" tiedoston ??", ""};
+// Why the desktop could not open a file: it is not there, or anything else.
+inline constexpr BiText shellFileNotFound{"Annettua tiedostoa ei löytynyt.",
+                                          "The specified file was not found."};
+inline constexpr BiText shellOpenFailed{"Jokin virhe tiedoston avauksessa.", "Error opening file."};
+
 // The colour legend above the counter columns.
 inline constexpr BiText newHint{"Uusi viesti|Näitä otsikoita ei ole vielä kuitattu nähdyiksi",
                                 "New message|New message title, not receipted yet."};

@@ -11,6 +11,7 @@
 #include "store/ui/ListOfListsView.h"
 #include "store/ui/ListsWindowTexts.h"
 #include "store/ui/NewMessageNotice.h"
+#include "store/ui/SevenPlusFilesList.h"
 #include "store/ui/TetsiDlg.h"
 #include "store/ui/Tominaisuus.h"
 #include "store/ui/Tstatus_vaihto.h"
@@ -119,6 +120,11 @@ void Tlista::connectViews() {
     connect(reader_, &ListReader::listRead, this, &Tlista::showReadList);
     connect(notice_, &NewMessageNotice::raiseRequested, this, &Tlista::raiseFromNotice);
     connect(this, &MdiChildWindow::activated, listOfLists_, &ListOfListsView::reselectFirst);
+}
+
+void Tlista::showSevenPlusFiles(SevenPlusCollection &collection, Shell &shell) {
+    sevenPlusFiles_ = new SevenPlusFilesList(*listOfLists_->sevenPlusFiles(), collection, shell,
+                                             prompter_, language_);
 }
 
 void Tlista::setReaderOpener(ReaderOpener opener) {

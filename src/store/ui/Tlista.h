@@ -18,6 +18,9 @@ class HeaderGrid;
 class HeaderTableModel;
 class ListOfListsView;
 class ListReader;
+class SevenPlusCollection;
+class SevenPlusFilesList;
+class Shell;
 class MessageStore;
 class NewMessageNotice;
 class Prompter;
@@ -44,6 +47,10 @@ public:
     void setEarlierHeadersRequester(std::function<void()> requester) {
         earlierHeadersRequester_ = std::move(requester);
     }
+
+    // The 7plus list shows the collection's decoded files and opens them with the shell.
+    void showSevenPlusFiles(SevenPlusCollection &collection, Shell &shell);
+    SevenPlusFilesList *sevenPlusFiles() const { return sevenPlusFiles_; }
 
     ListOfListsView *listOfLists() const { return listOfLists_; }
     HeaderGrid *grid() const { return ll_; }
@@ -112,6 +119,7 @@ private:
     Language language_;
     QStackedWidget *pages_ = nullptr;
     ListOfListsView *listOfLists_ = nullptr;
+    SevenPlusFilesList *sevenPlusFiles_ = nullptr;
     QLabel *lista_lbl_ = nullptr;
     HeaderTableModel *headers_ = nullptr;
     HeaderGrid *ll_ = nullptr;
