@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto series = krx::SevenPlusSeries::fromIndex(input, QByteArray(1000, '\0'));
     if (series && (series->missingCount() > series->lineCount() || series->size() != 1000))
         std::abort();
-    for (QByteArrayView line : krx::textLines(input)) {
+    for (QByteArrayView line : krx::partTextLines(input)) {
         const auto decoded = krx::sevenplusline::decodeCodeLine(line);
         if (decoded && decoded->data.size() != krx::sevenplusline::bytesPerLine)
             std::abort();
