@@ -3,7 +3,10 @@
 // this run and stopped after it; without LinFBB the cases skip and say why.
 //
 // Every case builds its own ProgramAtFbb on the one lab, logged in as QQ1ZZZ, the sender of
-// the seeded messages 101-104, whose paging is off.
+// the seeded messages 101-104, whose paging is off; the cases run in order, so the header
+// fetch sees only the seeded messages. Compressed sending needs a caller the BBS forwards
+// with: the lab's sysop declared QQ4PMS (a forward.sys block and a bbs.sys slot), so that
+// case is QQ4PMS.
 
 #include "FakeSeams.h"
 #include "FbbLab.h"
