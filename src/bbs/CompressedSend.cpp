@@ -76,6 +76,10 @@ void CompressedSend::handleLine(const QByteArray &line) {
     case procedures::compressedSendLast:
         if (line.startsWith("FF"))
             nothingForUs();
+        else if (line.startsWith("FA ") || line.startsWith("FB "))
+            ++theirProposals_;
+        else if (line.startsWith("F>"))
+            deferTheirProposals();
         return;
     case procedures::compressedSendQuit:
         if (line.contains('>'))
@@ -103,13 +107,23 @@ void CompressedSend::answered(const QByteArray &line) {
     const char answer = line.mid(2).trimmed().toUpper().append('\0').at(0);
     if (accepts(answer)) {
         accept();
-    } else if (alreadyThere(answer)) {
-        // Marked now: no block goes, so the "FF" that follows has nothing to mark.
-        store_.SendDone();
-        channel_.procedureState().Procedure = store_.lahetyslista().isEmpty()
-                                                  ? procedures::compressedSendLast
-                                                  : procedures::compressedSendMore;
+        return;
     }
+    // Marked now: no block goes, so the "FF" that follows has nothing to mark. Any other
+    // answer (later, rejected, error) keeps the message for the next round; either
+    // way the BBS takes its turn at once.
+    if (alreadyThere(answer))
+        store_.SendDone();
+    channel_.procedureState().Procedure = store_.lahetyslista().isEmpty()
+                                              ? procedures::compressedSendLast
+                                              : procedures::compressedSendMore;
+}
+
+void CompressedSend::deferTheirProposals() {
+    // "Later" for each: the BBS keeps them for a fetch; the turn is ours again, as after "FF".
+    channel_.send().SendText(channel_.channel(),
+                             "FS " + QByteArray(std::exchange(theirProposals_, 0), '=') + '\r');
+    nothingForUs();
 }
 
 void CompressedSend::accept() {
@@ -161,6 +175,7 @@ void CompressedSend::finish() {
     quitWait_->stop();
     block_.clear();
     blockDone_ = false;
+    theirProposals_ = 0;
     channel_.meter().CloseMeter();
     channel_.EndAutomation();
 }

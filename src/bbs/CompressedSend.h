@@ -17,7 +17,8 @@ class Timer;
 // The compressed message send on one channel (procedures 13, 15, 18, 14, 16 and 17): at the
 // BBS's first prompt it identifies itself as a forwarding station and proposes the first
 // written message; an accepted one goes as a compressed block paced by the room the TNC has,
-// one the BBS already has is marked sent at once. When the BBS has nothing for us ("FF") the
+// one the BBS already has is marked sent at once, one it defers or refuses stays unsent. When
+// the BBS has nothing for us ("FF"), or offers messages of its own (answered "later"), the
 // next message is proposed, or "FQ" ends the session and the link is closed at the BBS's
 // prompt or after a time, whichever comes first.
 class CompressedSend final : public ProcedureHandler {
@@ -41,6 +42,8 @@ private:
     void blockSent();
     // The BBS has nothing for us: the message whose block went is done.
     void nothingForUs();
+    // The BBS offers its own messages, which this session does not take.
+    void deferTheirProposals();
     void end();
     void finish();
 
@@ -53,6 +56,8 @@ private:
     QByteArray localNumber_;
     // A block went and its message is not yet marked sent.
     bool blockDone_ = false;
+    // The BBS's proposal lines since its last "F>".
+    int theirProposals_ = 0;
 };
 
 } // namespace krx

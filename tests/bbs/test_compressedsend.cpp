@@ -165,15 +165,59 @@ private slots:
         QCOMPARE(f.send.texts.last(), QByteArray("FQ\r"));
     }
 
-    // An answer that is neither yes nor no (later) leaves the proposal waiting.
-    void aDeferredProposalWaits() {
+    // An answer that is neither yes nor no keeps the message unsent; the BBS takes its turn
+    // at once, and its "FF" brings the next proposal, or "FQ" after the last.
+    void aDeferredProposalStaysUnsent_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("later") << QByteArray("=");
+        QTest::newRow("later, B1") << QByteArray("L");
+        QTest::newRow("rejected") << QByteArray("R");
+        QTest::newRow("error in the proposal") << QByteArray("E");
+    }
+    void aDeferredProposalStaysUnsent() {
+        QFETCH(QByteArray, answer);
         SendFixture f;
-        f.write({written(101, 'P', "QQ3ABC")}, {"Text\r\n"});
+        f.write({written(101, 'P', "QQ3ABC"), written(102, 'B', "ALL")}, {"One\r\n", "Two\r\n"});
         f.start();
-        f.response(7, "FS =\r");
-        QCOMPARE(f.procedure(), int(procedures::compressedSendProposed));
+        f.response(7, "FS " + answer + "\rFF\r");
         QCOMPARE(f.sentStatus(0), status::notSent);
-        QCOMPARE(f.send.texts.size(), 3);
+        QVERIFY(f.send.bytesSent.isEmpty());
+        QCOMPARE(f.send.texts.mid(3),
+                 (QByteArrayList{"FA B QQ3ABC WW ALL 102_QQ1ZZZ 1102\r", "F>\r"}));
+        f.response(7, "FS " + answer + "\rFF\r");
+        QCOMPARE(f.sentStatus(1), status::notSent);
+        QCOMPARE(f.send.texts.last(), QByteArray("FQ\r"));
+        QVERIFY(f.notices().isEmpty());
+    }
+
+    // Messages the BBS offers in its turn are answered "later" (it keeps them for a fetch) and
+    // end its turn like "FF": the sent message is marked, then the next proposal or "FQ".
+    void theBbsOffersAreDeferred_data() {
+        QTest::addColumn<QByteArray>("offers");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("one") << QByteArray("FA P QQ1ZZZ QQ4PMS QQ4PMS 104_QQ2BBS 58\rF> E3\r")
+                             << QByteArray("FS =\r");
+        QTest::newRow("two, split")
+            << QByteArray("FA P A B C 1_B 5\rFB P A B C 2_B 6\r\rF> 00\r") << QByteArray("FS ==\r");
+    }
+    void theBbsOffersAreDeferred() {
+        QFETCH(QByteArray, offers);
+        QFETCH(QByteArray, answer);
+        SendFixture f;
+        f.write({written(101, 'P', "QQ3ABC"), written(102, 'B', "ALL")}, {"One\r\n", "Two\r\n"});
+        f.start();
+        f.response(7, "FS +\r");
+        f.sendBlock();
+        f.response(7, offers);
+        QCOMPARE(f.sentStatus(0), status::read);
+        QCOMPARE(f.send.texts.mid(3),
+                 (QByteArrayList{answer, "FA B QQ3ABC WW ALL 102_QQ1ZZZ 1102\r", "F>\r"}));
+        f.response(7, "FS +\r");
+        f.sendBlock();
+        f.response(7, offers);
+        QCOMPARE(f.sentStatus(1), status::read);
+        QCOMPARE(f.send.texts.mid(6), (QByteArrayList{answer, "FQ\r"}));
+        QCOMPARE(f.notices().size(), 2);
     }
 
     // The link goes in the middle of the block: the message stays unsent, nothing more goes.

@@ -30,16 +30,19 @@ bool portIsFree(quint16 port) {
 
 // Waits for the BBS prompt, answering its paging prompts ("... -->", no line end) with CR.
 bool waitForPrompt(StationLink &link) {
+    qsizetype answered = 0; // what the BBS said before the last page was answered
     for (int pages = 0; pages <= pagingPromptsAnswered; ++pages) {
         if (!QTest::qWaitFor(
                 [&] {
-                    return link.heard.endsWith(">\r") || link.heard.endsWith("->") ||
-                           !link.isOpen();
+                    return link.heard.size() > answered &&
+                           (link.heard.endsWith(">\r") || link.heard.endsWith("->") ||
+                            !link.isOpen());
                 },
                 answerMs))
             return false;
         if (!link.heard.endsWith("->"))
             return link.isOpen();
+        answered = link.heard.size();
         link.say("\r");
     }
     return false;
@@ -117,6 +120,35 @@ QString FbbLab::turnPagingOff(const QByteArray &call) {
         }
     }
     return QStringLiteral("paging stays on: ") + QString::fromLatin1(link.heard);
+}
+
+QByteArray FbbLab::answer(const QByteArray &call, const QByteArray &command, QString *error) {
+    tncsim::BridgeStation bridge(bbsCall, QHostAddress::LocalHost, telnetPort);
+    StationLink link(bridge, call);
+    if (!waitForPrompt(link)) {
+        *error =
+            QStringLiteral("no prompt from the BBS: ") + QString::fromLatin1(link.heard.right(300));
+        return {};
+    }
+    link.heard.clear();
+    link.say(command + '\r');
+    if (!waitForPrompt(link)) {
+        *error = QStringLiteral("no prompt after %1: %2")
+                     .arg(QString::fromLatin1(command), QString::fromLatin1(link.heard.right(300)));
+        return {};
+    }
+    const QByteArray heard = link.heard;
+    link.say("B\r");
+    if (!QTest::qWaitFor([&] { return !link.isOpen(); }, answerMs))
+        *error = QStringLiteral("the BBS did not hang up after B");
+    return heard;
+}
+
+QByteArray FbbLab::storedMessage(qint32 number) const {
+    QFile file(dir_.filePath(QStringLiteral("fbb/var/mail/mail%1/m_%2.mes")
+                                 .arg(number % 10)
+                                 .arg(number, 6, 10, QLatin1Char('0'))));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace krx::test

@@ -27,6 +27,11 @@ public:
     // Paging off in the user's record, which the BBS keeps: its "OP" toggles paging. Empty
     // when done, otherwise what went wrong.
     static QString turnPagingOff(const QByteArray &call);
+    // What the BBS answers `call` to one command, as on the air: everything after the command
+    // up to and with its next prompt. Empty, and why in error, when there is no such answer.
+    static QByteArray answer(const QByteArray &call, const QByteArray &command, QString *error);
+    // The text of message `number` as the BBS keeps it in its mail folder; empty when none.
+    QByteArray storedMessage(qint32 number) const;
 
 private:
     // Empty when the script ended well within the time, otherwise why not and its last words.

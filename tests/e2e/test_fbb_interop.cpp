@@ -3,13 +3,17 @@
 // this run and stopped after it; without LinFBB the cases skip and say why.
 //
 // Every case builds its own ProgramAtFbb on the one lab, logged in as QQ1ZZZ, the sender of
-// the seeded messages 101-104, whose paging is off.
+// the seeded messages 101-104, whose paging is off; the cases run in order, so the header
+// fetch sees only the seeded messages. Compressed sending needs a caller the BBS forwards
+// with: the lab's sysop declared QQ4PMS (a forward.sys block and a bbs.sys slot), so that
+// case is QQ4PMS.
 
 #include "FakeSeams.h"
 #include "FbbLab.h"
 #include "TempProgramDir.h"
 #include "core/Automation.h"
 #include "core/Engine.h"
+#include "foundation/IniFile.h"
 #include "foundation/SystemClock.h"
 #include "hostmode/HostModeControl.h"
 #include "store/ListFile.h"
@@ -42,10 +46,17 @@ const QByteArray rules = "M > ALL.LST      ALL\r\n"
 // is the lab's LinFBB.
 class ProgramAtFbb {
 public:
-    ProgramAtFbb() {
+    // `settings` go to the program's own section; `prepare` writes lists and messages.
+    explicit ProgramAtFbb(const QList<std::pair<QByteArray, QByteArray>> &settings = {},
+                          const std::function<void(test::TempProgramDir &)> &prepare = {}) {
         home.copyFrom(QStringLiteral(KRX_DEMO_DIR));
         home.write("epurt.ini", lists);
         home.write("read.ini", rules);
+        if (prepare)
+            prepare(home);
+        IniFile main(home.filePath("KRX.INI"));
+        for (const auto &[key, value] : settings)
+            main.writeString("krx asetus", key, value);
         tnc.addStation(std::make_unique<tncsim::BridgeStation>(
             test::FbbLab::bbsCall, QHostAddress::LocalHost, test::FbbLab::telnetPort));
         engine.setTransportFactory([this](const Settings &) {
@@ -88,6 +99,111 @@ const Filed seeded[] = {
     {103, "BULL", 'B', ' ', "TEST", "WW", "Long test bulletin"},
     {104, "PMS", 'P', status::toFetch, "QQ4PMS", "QQ4PMS", "Mail for the PMS"},
 };
+
+const QList<std::pair<QByteArray, QByteArray>> plainTransfers{{"RX pakattu siirto", "0"},
+                                                              {"TX pakattu siirto", "0"}};
+const QList<std::pair<QByteArray, QByteArray>> compressedTransfers{{"RX pakattu siirto", "1"},
+                                                                   {"TX pakattu siirto", "1"}};
+
+// The seeded messages fetched: a short one, the long bulletin and the one to the PMS.
+const QList<qint32> fetched{101, 103, 104};
+
+// The headers of the fetched messages in the personal list, marked for fetching, their local
+// numbers the BBS's.
+void markFetched(test::TempProgramDir &home) {
+    QByteArray list = ListFile::mark;
+    for (const Filed &message : seeded) {
+        if (!fetched.contains(message.number))
+            continue;
+        HeaderRecord record;
+        record.kind = message.kind;
+        record.status = status::toFetch;
+        record.number = message.number;
+        record.bbs_number = message.number;
+        record.size = message.number == 103 ? 3400 : 60;
+        record.to = QByteArray(message.to);
+        record.via = QByteArray(message.via);
+        record.from = QByteArray("QQ1ZZZ");
+        record.title = QByteArray(message.title);
+        list += record.encode();
+    }
+    home.write("data/PERSONAL.lst", list);
+}
+
+// A message written by `from` to QQ3ABC, in the personal list and its file, not yet sent.
+struct Written {
+    QByteArray from;
+    QByteArray title;
+    qint32 number;
+
+    static inline const QByteArray text = "Hello Bob,\r\n\r\nthe antenna is up again.\r\n" +
+                                          QByteArray(70, '=') + "\r\n73 de the sender\r\n";
+
+    void writeTo(test::TempProgramDir &home) const {
+        HeaderRecord record;
+        record.kind = 'P';
+        record.status = status::notSent;
+        record.number = number;
+        record.to = QByteArray("QQ3ABC");
+        record.via = QByteArray("QQ2BBS");
+        record.from = from;
+        record.bid = QByteArray::number(number) + '_' + from;
+        record.title = title;
+        record.size = int(text.size());
+        home.write("data/PERSONAL.lst", ListFile::mark + record.encode());
+        home.write("mail/PERSONAL/" + QString::number(number) + ".txt", text);
+    }
+    // The text as the BBS keeps and shows it: lines ending in CR.
+    static QByteArray onTheAir() { return QByteArray(text).replace("\r\n", "\r"); }
+};
+
+// The BBS's answer to `command` for `call`; fails the test when there is none.
+QByteArray answerOf(const QByteArray &call, const QByteArray &command) {
+    QString error;
+    const QByteArray answer = test::FbbLab::answer(call, command, &error);
+    if (!error.isEmpty())
+        qWarning("%s", qPrintable(error));
+    return answer;
+}
+
+// The answer without its last line, the prompt.
+QByteArray withoutPrompt(const QByteArray &answer) {
+    return answer.left(answer.lastIndexOf('\r', answer.size() - 2) + 1);
+}
+
+// LinFBB counts the reads of a message in the text it shows; the next read shows one more.
+QByteArray readOnceMore(QByteArray text) {
+    static const QRegularExpression counter("has been read (\\d+)( +)times");
+    const QRegularExpressionMatch match = counter.match(QString::fromLatin1(text));
+    if (!match.hasMatch())
+        return text;
+    const int width = int(match.capturedLength(1) + match.capturedLength(2));
+    const QByteArray next = QByteArray::number(match.captured(1).toInt() + 1);
+    text.replace(match.capturedStart(1), width,
+                 next.leftJustified(std::max<qsizetype>(width, next.size() + 1)));
+    return text;
+}
+
+// The listing line of the BBS with this subject; empty when there is none.
+QByteArray listingLine(const QByteArray &listing, const QByteArray &subject) {
+    for (const QByteArray &line : listing.split('\r'))
+        if (line.size() > 49 && line.mid(49) == subject)
+            return line;
+    return {};
+}
+
+// Fetching waits for the round to end and the link to go.
+bool fetchAll(ProgramAtFbb &program) {
+    program.engine.automation().FetchMessages(Origin::User);
+    return program.waitFor([&] { return program.engine.commandEnabled(Command::FetchMessages); }) &&
+           program.waitFor([&] { return program.tnc.linkedCall(4).isEmpty(); });
+}
+
+bool sendAll(ProgramAtFbb &program) {
+    program.engine.automation().SendMessages();
+    return program.waitFor([&] { return program.engine.commandEnabled(Command::SendMessages); }) &&
+           program.waitFor([&] { return program.tnc.linkedCall(4).isEmpty(); });
+}
 
 } // namespace
 
@@ -143,7 +259,115 @@ private slots:
         QCOMPARE(program.tnc.violationCount(), 0);
     }
 
+    // F6 with the read command: each marked message fetched on one connection, its file
+    // holding exactly what the BBS answers to the read command (read here first, so the
+    // program's read is counted once more), each header fetched.
+    void plainFetchGetsWhatTheBbsShows() {
+        std::map<qint32, QByteArray> expected;
+        for (const qint32 number : fetched) {
+            const QByteArray shown = answerOf("QQ1ZZZ", "R " + QByteArray::number(number));
+            QVERIFY2(shown.contains("--- End of message#: " + QByteArray::number(number)),
+                     shown.constData());
+            expected[number] = readOnceMore(withoutPrompt(shown)).replace("\r", "\r\n");
+        }
+        ProgramAtFbb program(plainTransfers, markFetched);
+        QVERIFY(
+            program.waitFor([&] { return program.engine.hostMode().lineWatchdog().isActive(); }));
+        QVERIFY(fetchAll(program));
+        const QString seen = program.engine.channel(4)->rx().text();
+        QCOMPARE(seen.count("CONNECTED to QQ2BBS"), 1);
+        for (const HeaderRecord &record : program.list("PERSONAL")) {
+            QCOMPARE(record.status, status::unread);
+            QCOMPARE(program.home.read("mail/PERSONAL/" + QString::number(record.number) + ".txt"),
+                     expected.at(record.bbs_number));
+        }
+        QCOMPARE(program.list("PERSONAL").size(), std::size_t(fetched.size()));
+        QVERIFY(program.prompter.shown.empty());
+        QCOMPARE(program.tnc.violationCount(), 0);
+    }
+
+    // F7 with the send command: the BBS lists the message with its addressee, title and size
+    // and shows its text; the message is sent.
+    void plainSendIsListedByTheBbs() {
+        const Written written{"QQ1ZZZ", "Antenna news", 201};
+        ProgramAtFbb program(plainTransfers,
+                             [&](test::TempProgramDir &home) { written.writeTo(home); });
+        QVERIFY(
+            program.waitFor([&] { return program.engine.hostMode().lineWatchdog().isActive(); }));
+        QVERIFY(sendAll(program));
+        QCOMPARE(program.list("PERSONAL").front().status, status::read);
+        QVERIFY(program.prompter.shown.empty());
+        QCOMPARE(program.tnc.violationCount(), 0);
+        // The send command's text arrives as lines ending in CR, each counted as one byte.
+        checkHeld(written, int(Written::onTheAir().size()));
+    }
+
+    // F6 with "F<": each marked message fetched compressed on one connection, its file the
+    // text the BBS keeps, byte for byte.
+    void compressedFetchGetsTheStoredText() {
+        ProgramAtFbb program(compressedTransfers, markFetched);
+        QVERIFY(
+            program.waitFor([&] { return program.engine.hostMode().lineWatchdog().isActive(); }));
+        QVERIFY(fetchAll(program));
+        for (const HeaderRecord &record : program.list("PERSONAL")) {
+            QCOMPARE(record.status, status::unread);
+            const QByteArray stored = lab_.storedMessage(record.bbs_number);
+            QVERIFY(!stored.isEmpty());
+            const QByteArray file =
+                program.home.read("mail/PERSONAL/" + QString::number(record.number) + ".txt");
+            const qsizetype routeEnd = file.indexOf("\r\n");
+            const QString number = QString::number(record.bbs_number);
+            const QRegularExpression route("^R:\\d{6}/\\d{4}Z @:QQ2BBS\\.QQ\\.EU #:" + number +
+                                           " \\[Testville\\] \\$:" + number + "_QQ2BBS$");
+            QVERIFY2(route.match(QString::fromLatin1(file.left(routeEnd))).hasMatch(),
+                     file.constData());
+            QCOMPARE(file.mid(routeEnd),
+                     "\r\n\r\nFrom: QQ1ZZZ@QQ2BBS.QQ.EU\r\nTo  : " + record.to.text() + '@' +
+                         record.via.text() + "\r\n\r\n" + stored);
+            const Filed &seed =
+                *std::find_if(std::begin(seeded), std::end(seeded),
+                              [&](const Filed &s) { return s.number == record.bbs_number; });
+            QCOMPARE(record.title.text(), QByteArray(seed.title));
+        }
+        QCOMPARE(program.list("PERSONAL").size(), std::size_t(fetched.size()));
+        QVERIFY(program.prompter.shown.empty());
+        QCOMPARE(program.tnc.violationCount(), 0);
+    }
+
+    // F7 with the identifier and an "FA" proposal from QQ4PMS, which the BBS knows as a PMS:
+    // the BBS takes the block and holds the message.
+    void compressedSendIsHeldByTheBbs() {
+        const Written written{"QQ4PMS", "Compressed antenna news", 301};
+        auto settings = compressedTransfers;
+        settings.append(std::pair<QByteArray, QByteArray>{"oma kutsu", "QQ4PMS"});
+        ProgramAtFbb program(settings, [&](test::TempProgramDir &home) { written.writeTo(home); });
+        QVERIFY(
+            program.waitFor([&] { return program.engine.hostMode().lineWatchdog().isActive(); }));
+        QVERIFY2(sendAll(program), qPrintable(program.engine.channel(4)->rx().text()));
+        QCOMPARE(program.list("PERSONAL").front().status, status::read);
+        QVERIFY(program.prompter.shown.empty());
+        QCOMPARE(program.tnc.violationCount(), 0);
+        // The block carries the file's text as it is, lines ending in CR LF.
+        checkHeld(written, int(Written::text.size()));
+    }
+
 private:
+    // The BBS lists the written message for its addressee with `size` and shows its text; it
+    // keeps exactly the text of the file.
+    void checkHeld(const Written &written, int size) {
+        const QByteArray listing = answerOf("QQ3ABC", "L");
+        const QByteArray line = listingLine(listing, written.title);
+        QVERIFY2(!line.isEmpty(), listing.constData());
+        QCOMPARE(line.mid(18, 6).trimmed(), QByteArray("QQ3ABC"));
+        QCOMPARE(line.mid(32, 6).trimmed(), written.from);
+        QCOMPARE(line.mid(11, 6).trimmed().toInt(), size);
+        const QByteArray number = line.left(7).trimmed();
+        QCOMPARE(lab_.storedMessage(number.toInt()), Written::text);
+        const QByteArray shown = answerOf("QQ3ABC", "R " + number);
+        QVERIFY2(shown.contains(Written::onTheAir() + "\r         --- End of message#: " + number),
+                 shown.constData());
+    }
+
     test::FbbLab lab_;
 };
 

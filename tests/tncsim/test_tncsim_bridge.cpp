@@ -1,11 +1,10 @@
-// The bridge to a BBS's telnet port: the telnet framing undone at every split of the stream,
-// the login answered and hidden, both ways relayed, either end closing the other; a small
-// server on 127.0.0.1 plays the BBS.
+// The bridge to a BBS's telnet port: the binary login answered and hidden at every split of
+// the stream, the bytes after it relayed both ways untouched, either end closing the other; a
+// small server on 127.0.0.1 plays the BBS.
 
 #include "StationLink.h"
 #include "tncsim/BridgeStation.h"
 #include "tncsim/TelnetLogin.h"
-#include "tncsim/TelnetStream.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -23,9 +22,8 @@ constexpr int waitMs = 5000;
 const QByteArray fbbLogin = "\xff\xfc\x01\r\nQQ2BBS BBS. TELNET Access\r\n\r\nCallsign : ";
 const QByteArray fbbPassword = "Password : ";
 const QByteArray fbbLogon = "\r\nLogon Ok. Type NP to change password.\r\n\r\n";
+// After a binary login the BBS's lines end in CR, as on the air.
 const QByteArray fbbGreeting =
-    "[FBB-7.0.11-AB1FHMRX$]\r\nQQ2BBS BBS, QTH JO00AA.\r\n(1) QQ2BBS BBS (H for help) >\r\n";
-const QByteArray radioGreeting =
     "[FBB-7.0.11-AB1FHMRX$]\rQQ2BBS BBS, QTH JO00AA.\r(1) QQ2BBS BBS (H for help) >\r";
 
 // A BBS's telnet port with one caller at a time, driven by the test.
@@ -54,7 +52,7 @@ public:
         if (!waitForCaller())
             return false;
         say(fbbLogin);
-        if (!waitToReceive("QQ1ZZZ\r"))
+        if (!waitToReceive(".QQ1ZZZ\r"))
             return false;
         say(fbbPassword);
         if (!waitToReceive("password\r"))
@@ -99,56 +97,10 @@ class TncBridgeTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void decodesTheTelnetStream_data() {
-        QTest::addColumn<QByteArray>("received");
-        QTest::addColumn<QByteArray>("text");
-        QTest::newRow("WONT ECHO before text") << QByteArray("\xff\xfc\x01"
-                                                             "Callsign : ")
-                                               << QByteArray("Callsign : ");
-        QTest::newRow("every option verb")
-            << QByteArray("a\xff\xfb\x01\xff\xfc\x03\xff\xfd\x18\xff\xfe\x1f"
-                          "b")
-            << QByteArray("ab");
-        QTest::newRow("doubled 0xFF made single")
-            << QByteArray("x\xff\xffy\xff\xff") << QByteArray("x\xffy\xff");
-        QTest::newRow("subnegotiation dropped") << QByteArray("a\xff\xfa\x18\x01\xff\xf0"
-                                                              "b")
-                                                << QByteArray("ab");
-        QTest::newRow("no-operation dropped") << QByteArray("a\xff\xf1"
-                                                            "b")
-                                              << QByteArray("ab");
-        QTest::newRow("CR LF made CR")
-            << QByteArray("one\r\ntwo\r\n\r\n") << QByteArray("one\rtwo\r\r");
-        QTest::newRow("CR alone and LF alone kept")
-            << QByteArray("a\rb\nc\r\r\n") << QByteArray("a\rb\nc\r\r");
-        QTest::newRow("LF after a doubled 0xFF kept")
-            << QByteArray("\r\xff\xff\n") << QByteArray("\r\xff\n");
-    }
-    void decodesTheTelnetStream() {
-        QFETCH(QByteArray, received);
-        QFETCH(QByteArray, text);
-        for (const QByteArrayList &pieces : splits(received)) {
-            TelnetStream stream;
-            QByteArray decoded;
-            for (const QByteArray &piece : pieces)
-                decoded += stream.decode(piece);
-            QCOMPARE(decoded, text);
-        }
-    }
-
-    void encodeDoublesEvery0xFF() {
-        QCOMPARE(TelnetStream::encode("a\xff"
-                                      "b\xff\xff"),
-                 QByteArray("a\xff\xff"
-                            "b\xff\xff\xff\xff"));
-        QCOMPARE(TelnetStream::encode("plain\r"), QByteArray("plain\r"));
-    }
-
     // However the reads cut it, the answers go out in order and only the text after the
     // login's own lines is passed on.
     void loginAtEverySplit() {
-        TelnetStream stream;
-        const QByteArray login = stream.decode(fbbLogin + fbbPassword + fbbLogon + fbbGreeting);
+        const QByteArray login = fbbLogin + fbbPassword + fbbLogon + fbbGreeting;
         for (const QByteArrayList &pieces : splits(login)) {
             TelnetLogin session("QQ1ZZZ", "password");
             QByteArray replies;
@@ -160,12 +112,12 @@ private slots:
                 replies += step.reply;
                 passed += step.passed;
                 // No answer before its prompt is complete.
-                QCOMPARE(replies.contains("QQ1ZZZ\r"), seen.contains("Callsign : "));
+                QCOMPARE(replies.contains(".QQ1ZZZ\r"), seen.contains("Callsign : "));
                 QCOMPARE(replies.contains("password\r"), seen.contains("Password : "));
             }
             QVERIFY(session.isDone());
-            QCOMPARE(replies, QByteArray("QQ1ZZZ\rpassword\r"));
-            QCOMPARE(passed, radioGreeting);
+            QCOMPARE(replies, QByteArray(".QQ1ZZZ\rpassword\r"));
+            QCOMPARE(passed, fbbGreeting);
         }
     }
 
@@ -178,33 +130,54 @@ private slots:
         QVERIFY(!session.isDone());
     }
 
-    // What the radio side sends before the login is done waits for it; 0xFF goes doubled.
-    void relaysBothWaysAfterTheHiddenLogin() {
+    // What the radio side sends before the login is done waits for it.
+    void relaysAfterTheHiddenLogin() {
         Bridged b;
         b.radio.say("L\r");
         QVERIFY(b.port.logIn());
-        QVERIFY(b.radioHears(radioGreeting));
-        QCOMPARE(b.radio.heard, radioGreeting);
+        QVERIFY(b.radioHears(fbbGreeting));
+        QCOMPARE(b.radio.heard, fbbGreeting);
         QVERIFY(b.port.waitToReceive("password\rL\r"));
-        QCOMPARE(b.port.received, QByteArray("QQ1ZZZ\rpassword\rL\r"));
-
-        b.radio.say("x\xffy\r");
-        QVERIFY(b.port.waitToReceive("L\rx\xff\xffy\r"));
-        b.port.say("a\xff\xff"
-                   "b\r\n");
-        QVERIFY(b.radioHears("a\xff"
-                             "b\r"));
+        QCOMPARE(b.port.received, QByteArray(".QQ1ZZZ\rpassword\rL\r"));
         QVERIFY(b.radio.isOpen());
+    }
+
+    // The binary login leaves nothing to undo: compressed frames and text go both ways as
+    // they are, 0xFF, CR LF and what looks like telnet commands included.
+    void relaysEveryByteUntouched_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("0xFF, single and twice") << QByteArray("a\xff"
+                                                              "b\xff\xff\r");
+        QTest::newRow("CR LF inside a frame") << QByteArray("\x02\x04\r\n\n\r\x04\x00");
+        QTest::newRow("a telnet option") << QByteArray("\xff\xfb\x01x\xff\xfa\x18\xff\xf0");
+        QTest::newRow("all 256 values") << [] {
+            QByteArray all;
+            for (int value = 0; value < 256; ++value)
+                all += char(value);
+            return all;
+        }();
+    }
+    void relaysEveryByteUntouched() {
+        QFETCH(QByteArray, data);
+        Bridged b;
+        QVERIFY(b.port.logIn());
+        QVERIFY(b.radioHears(fbbGreeting));
+        b.port.say(data);
+        QVERIFY(b.radioHears(data));
+        QCOMPARE(b.radio.heard, fbbGreeting + data);
+        b.radio.say(data);
+        QVERIFY(b.port.waitToReceive("password\r" + data));
+        QCOMPARE(b.port.received, ".QQ1ZZZ\rpassword\r" + data);
     }
 
     // The BBS's last words reach the radio side before the link goes.
     void theBbsClosingEndsTheLink() {
         Bridged b;
         QVERIFY(b.port.logIn());
-        b.port.say("Bye, ???, and welcome back.\r\n");
+        b.port.say("Bye, ???, and welcome back.\r");
         b.port.caller->disconnectFromHost();
         QVERIFY(QTest::qWaitFor([&] { return !b.radio.isOpen(); }, waitMs));
-        QVERIFY(b.radio.heard.endsWith(radioGreeting + "Bye, ???, and welcome back.\r"));
+        QVERIFY(b.radio.heard.endsWith(fbbGreeting + "Bye, ???, and welcome back.\r"));
     }
 
     void theRadioSideClosingClosesTcp() {
@@ -220,7 +193,7 @@ private slots:
         Bridged b;
         QVERIFY(b.port.waitForCaller());
         b.port.say(fbbLogin);
-        QVERIFY(b.port.waitToReceive("QQ1ZZZ\r"));
+        QVERIFY(b.port.waitToReceive(".QQ1ZZZ\r"));
         b.port.say("\r\nUnregistered callsign \"QQ1ZZZ\" !\r\n");
         b.port.caller->disconnectFromHost();
         QVERIFY(QTest::qWaitFor([&] { return !b.radio.isOpen(); }, waitMs));

@@ -172,10 +172,10 @@ private slots:
         std::unique_ptr<QTcpSocket> caller(bbs.nextPendingConnection());
         caller->write("\xff\xfc\x01"
                       "Callsign : ");
-        QCOMPARE(readSocket(*caller, 7), QByteArray("QQ1ZZZ\r"));
+        QCOMPARE(readSocket(*caller, 8), QByteArray(".QQ1ZZZ\r")); // the binary login
         caller->write("Password : ");
         QCOMPARE(readSocket(*caller, 9), QByteArray("password\r"));
-        caller->write("\r\nLogon Ok. Type NP to change password.\r\n\r\nHello\r\n");
+        caller->write("\r\nLogon Ok. Type NP to change password.\r\n\r\nHello\r");
         caller->flush();
 
         QByteArray heard;

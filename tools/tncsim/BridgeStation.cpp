@@ -2,7 +2,6 @@
 
 #include "tncsim/Callsign.h"
 #include "tncsim/TelnetLogin.h"
-#include "tncsim/TelnetStream.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -57,26 +56,26 @@ public:
 
     void fromRadio(const QByteArray &data) {
         if (login_.isDone())
-            socket_->write(TelnetStream::encode(data));
+            socket_->write(data);
         else
             early_ += data;
     }
 
 private:
     void relay() {
-        const QByteArray text = telnet_.decode(socket_->readAll());
+        const QByteArray data = socket_->readAll();
         if (login_.isDone()) {
-            radio_.send(text);
+            radio_.send(data);
             return;
         }
         if (login_.hasFailed())
             return;
-        const TelnetLogin::Step step = login_.feed(text);
-        socket_->write(TelnetStream::encode(step.reply));
+        const TelnetLogin::Step step = login_.feed(data);
+        socket_->write(step.reply);
         if (!login_.isDone())
             return;
         patience_.stop();
-        socket_->write(TelnetStream::encode(std::exchange(early_, {})));
+        socket_->write(std::exchange(early_, {}));
         radio_.send(step.passed);
     }
 
@@ -92,7 +91,6 @@ private:
     QObject context_; // the socket's and timers' calls to this session end with it
     QTcpSocket *socket_;
     QTimer patience_;
-    TelnetStream telnet_;
     TelnetLogin login_;
     QByteArray early_; // what the radio side sent before the login was done
 };

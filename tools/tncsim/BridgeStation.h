@@ -8,11 +8,12 @@
 
 namespace krx::tncsim {
 
-// A real BBS behind a simulated call: each connect to the call opens a TCP connection to the
-// BBS's telnet port, logs in as the caller (its call without SSID, the password "password"),
-// hides the login and relays both ways, the telnet framing undone so the radio side sees the
-// BBS as on the air. Either side ending ends the other; a BBS that cannot be reached or
-// refuses the login ends the link right after it came up, with the BBS's words if it said any.
+// A real FBB behind a simulated call: each connect to the call opens a TCP connection to the
+// BBS's telnet port, logs in as the caller (its call without SSID, the password "password")
+// in the port's binary mode, hides the login and relays the bytes both ways untouched, so the
+// radio side sees the BBS as on the air, compressed frames included. Either side ending ends the
+// other; a BBS that cannot be reached or refuses the login ends the link right after it came up,
+// with the BBS's words if it said any.
 class BridgeStation final : public Station {
 public:
     static constexpr char loginPassword[] = "password";

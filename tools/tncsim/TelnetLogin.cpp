@@ -12,8 +12,8 @@ constexpr char logonLine[] = "Logon Ok";
 
 } // namespace
 
-TelnetLogin::TelnetLogin(QByteArray call, QByteArray password)
-    : call_(std::move(call)), password_(std::move(password)) {}
+TelnetLogin::TelnetLogin(const QByteArray &call, QByteArray password)
+    : call_(binaryMark + call), password_(std::move(password)) {}
 
 TelnetLogin::Step TelnetLogin::feed(const QByteArray &text) {
     Step step;
@@ -45,7 +45,8 @@ TelnetLogin::Step TelnetLogin::feed(const QByteArray &text) {
         }
         case Stage::BlankLines: {
             qsizetype blank = 0;
-            while (blank < hidden_.size() && hidden_.at(blank) == '\r')
+            while (blank < hidden_.size() &&
+                   (hidden_.at(blank) == '\r' || hidden_.at(blank) == '\n'))
                 ++blank;
             if (blank == hidden_.size()) {
                 hidden_.clear();

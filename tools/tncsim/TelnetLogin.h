@@ -4,10 +4,11 @@
 
 namespace krx::tncsim {
 
-// A user's login at an FBB telnet port, kept from the radio side: answers "Callsign :" and
-// "Password :", and hides everything up to the first line after "Logon Ok...", so what
-// follows is what the BBS says on the air to a station that connects. Works on decoded text
-// (lines ending in CR).
+// A user's login at an FBB telnet port, kept from the radio side: answers "Callsign :" with
+// the call marked binary (".CALL": the BBS then neither doubles 0xFF nor adds LF after CR, on
+// text and compressed frames alike) and "Password :", and hides everything up to the first
+// line after "Logon Ok...", so what follows is, byte for byte, what the BBS says on the air to
+// a station that connects. Works on the bytes as they come; the login's own lines end in CR LF.
 class TelnetLogin {
 public:
     // More hidden text than this without the next step of the login is no FBB login.
@@ -18,7 +19,10 @@ public:
         QByteArray passed; // for the radio side, once logged in
     };
 
-    TelnetLogin(QByteArray call, QByteArray password);
+    // Marks a call as a binary login.
+    static constexpr char binaryMark = '.';
+
+    TelnetLogin(const QByteArray &call, QByteArray password);
 
     Step feed(const QByteArray &text);
     bool isDone() const { return stage_ == Stage::Done; }
