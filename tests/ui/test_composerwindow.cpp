@@ -188,6 +188,25 @@ private slots:
         QVERIFY(c.personalList().empty());
     }
 
+    // What is typed in any one field is worth the question.
+    void aChangeInAnyFieldAsksBeforeClosing_data() {
+        QTest::addColumn<QString>("field");
+        for (const char *field : {"kenelle", "kautta", "msg_aihe", "memo"})
+            QTest::newRow(field) << QString::fromLatin1(field);
+    }
+    void aChangeInAnyFieldAsksBeforeClosing() {
+        QFETCH(QString, field);
+        Composer c;
+        Tlahetys &w = c.open();
+        QWidget *typedInto = w.findChild<QWidget *>(field);
+        QVERIFY(typedInto);
+        c.type(typedInto, QStringLiteral("qq3abc"));
+        c.f.prompter.answerNext(MessageAnswer::Cancel);
+        c.press(typedInto, Qt::Key_Escape);
+        QCOMPARE(c.f.prompter.shown.size(), std::size_t(1));
+        QVERIFY(!c.isGone());
+    }
+
     void cancelKeepsTheWindowAndNoDiscards() {
         Composer c;
         Tlahetys &w = c.open();

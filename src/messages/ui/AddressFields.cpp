@@ -38,6 +38,9 @@ QLineEdit *upperCaseField(int length, const char *name) {
     edit->setObjectName(QLatin1String(name));
     edit->setMaxLength(length);
     edit->setValidator(new UpperCaseValidator(edit));
+    // The validator's change of case leaves the line's modified mark unset; a typed call must
+    // still count as a change worth saving.
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->setModified(true); });
     return edit;
 }
 
