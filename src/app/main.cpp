@@ -6,6 +6,7 @@
 #include "foundation/platform/QtSoundPlayer.h"
 #include "foundation/platform/TerminationSignals.h"
 #include "widgets/QtPrompter.h"
+#include "widgets/QtWords.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -68,6 +69,9 @@ int main(int argc, char *argv[]) {
         &engine, &Engine::endOfRunReached, &app, [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
     window.startUp();
+    // The settings are read: Qt's own words follow the program's language from here on.
+    QtWords qtWords;
+    qtWords.install(engine.language());
     window.setGeometry(window.screen()->availableGeometry());
     window.showMaximized();
     return app.exec();

@@ -1,7 +1,10 @@
 #include "widgets/QtPrompter.h"
+#include "widgets/QtWords.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -9,10 +12,43 @@ using namespace krx;
 
 Q_DECLARE_METATYPE(krx::ExistingFile)
 
+namespace {
+
+// The texts of the buttons of a box, read while it is up; the box is then closed.
+QStringList buttonTextsOfABox(QtPrompter &prompter, QObject *context) {
+    QStringList texts;
+    QTimer::singleShot(0, context, [&texts] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible()) {
+                for (QAbstractButton *button : box->buttons())
+                    texts << button->text().remove(QLatin1Char('&'));
+                box->reject();
+            }
+    });
+    prompter.message(QStringLiteral("Kysymys"), QStringLiteral("?"), MessageIcon::Question,
+                     MessageButtons::YesNoCancel);
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
 class QtPrompterTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Boxes of a Finnish program answer in Finnish, not with Qt's English buttons.
+    void boxButtonsSpeakTheProgramsLanguage() {
+        QtPrompter prompter;
+        QtWords words;
+        QVERIFY(!words.install(Language::English));
+        QCOMPARE(buttonTextsOfABox(prompter, this), (QStringList{"Cancel", "No", "Yes"}));
+        QVERIFY(words.install(Language::Finnish));
+        QCOMPARE(buttonTextsOfABox(prompter, this), (QStringList{"Ei", "Kyllä", "Peru"}));
+        QVERIFY(!words.install(Language::English));
+        QCOMPARE(buttonTextsOfABox(prompter, this), (QStringList{"Cancel", "No", "Yes"}));
+    }
+
     // A file that is appended to loses nothing: its save dialog asks no "replace?" question.
     void saveDialogAsksToReplaceOnlyAFileItReplaces_data() {
         QTest::addColumn<ExistingFile>("existing");
