@@ -18,6 +18,7 @@ namespace krx {
 namespace {
 
 constexpr BiText composerEntry{"Kirjoitus ", "Writing "};
+constexpr BiText readerEntry{"Ikkuna ", "Window "};
 constexpr std::array<Language, 2> menuLanguages{Language::Finnish, Language::English};
 
 } // namespace
@@ -52,12 +53,11 @@ void MessageWindows::warnNotConfigured() {
 
 Tlahetys *MessageWindows::createComposer() {
     auto *composer = new Tlahetys(composerContext(), composerCounter_++);
-    connect(composer, &Tlahetys::closed, this, &MessageWindows::unlistComposer);
     connect(composer, &Tlahetys::notConfigured, this, &MessageWindows::warnNotConfigured);
     connect(composer, &Tlahetys::toggleChanged, this,
             [this](bool on) { engine_.windowToggles().composer = on; });
     placer_(composer, Face::MainWindow, engine_.windowToggles().composer);
-    listComposer(composer);
+    listWindow(composer, composerEntry, composer->number());
     composer->bringToFront();
     composer->keepInsideArea();
     return composer;
@@ -91,28 +91,17 @@ void MessageWindows::openComposer(const ComposerRequest &request) {
         composer->LoadMessage(request.index, request.record);
 }
 
-void MessageWindows::listComposer(Tlahetys *composer) {
-    const int number = composer->number();
-    std::array<QAction *, 2> entries{};
+// The entries belong to the window: they leave both menus when it goes.
+void MessageWindows::listWindow(MdiChildWindow *window, const BiText &label, int number) {
     for (std::size_t i = 0; i < menuLanguages.size(); ++i) {
         if (!othersMenus_[i])
             continue;
-        const QString text = composerEntry.in(menuLanguages[i]) + QString::number(number);
-        QAction *entry = othersMenus_[i]->addAction(text);
+        const QString text = label.in(menuLanguages[i]) + QString::number(number);
+        auto *entry = new QAction(text, window);
         entry->setStatusTip(text);
-        connect(entry, &QAction::triggered, composer, &MdiChildWindow::bringToFront);
-        entries[i] = entry;
+        connect(entry, &QAction::triggered, window, &MdiChildWindow::bringToFront);
+        othersMenus_[i]->addAction(entry);
     }
-    composerEntries_[number] = entries;
-}
-
-void MessageWindows::unlistComposer(int number) {
-    const auto it = composerEntries_.find(number);
-    if (it == composerEntries_.end())
-        return;
-    for (QAction *entry : it->second)
-        delete entry;
-    composerEntries_.erase(it);
 }
 
 void MessageWindows::openReader(const ReaderRequest &request) {
@@ -125,6 +114,7 @@ void MessageWindows::openReader(const ReaderRequest &request) {
             [this](bool on) { engine_.windowToggles().reader = on; });
     // Messages carry tables and ASCII drawings: the reader shows them in fixed pitch.
     placer_(reader, Face::FixedPitch, engine_.windowToggles().reader);
+    listWindow(reader, readerEntry, request.record.number);
     reader->OpenMessage(request.messagePath, ansiToString(request.record.title.text()));
     if (!request.searchText.isEmpty())
         reader->ShowFound(request.searchText);

@@ -10,10 +10,8 @@
 #include <QObject>
 #include <array>
 #include <functional>
-#include <map>
 #include <memory>
 
-class QAction;
 class QMenu;
 
 namespace krx {
@@ -24,8 +22,8 @@ class Tlahetys;
 class Tosoitekirja;
 
 // The message windows of the running program: composers (new, reply, continued), the 7plus
-// sending window, readers and the address book, with the main window's "Others" entries of the open
-// composers.
+// sending window, readers and the address book, with the main window's "Others" entries of the
+// open composers and readers.
 class MessageWindows : public QObject {
     Q_OBJECT
 public:
@@ -51,8 +49,8 @@ private:
     ComposerContext composerContext();
     void warnNotConfigured();
     Tlahetys *createComposer();
-    void listComposer(Tlahetys *composer);
-    void unlistComposer(int number);
+    // "muita" and "Others" entries that bring the window to the front.
+    void listWindow(MdiChildWindow *window, const BiText &label, int number);
     void readerClosed(ReaderClosing action, int listIndex, int recordIndex);
 
     Engine &engine_;
@@ -62,7 +60,6 @@ private:
     std::unique_ptr<Tosoitekirja> addressBookWindow_;
     AddressPicker picker_;
     int composerCounter_ = 1;
-    std::map<int, std::array<QAction *, 2>> composerEntries_;
 };
 
 } // namespace krx

@@ -222,9 +222,13 @@ private slots:
         QCOMPARE(reader->pane()->toPlainText().toLatin1(), file.readAll().replace("\r\n", "\n"));
         QVERIFY(reader->windowTitle().endsWith(QStringLiteral(": A bulletin")));
         QVERIFY(QFontInfo(reader->pane()->font()).fixedPitch());
+        const QString entry = QStringLiteral(" %1").arg(number);
+        QCOMPARE(demo.othersEntries(Language::Finnish), QStringList{"Ikkuna" + entry});
+        QCOMPARE(demo.othersEntries(Language::English), QStringList{"Window" + entry});
         QTest::keyClick(reader->pane(), Qt::Key_K);
         demo.deleteClosed();
         QVERIFY(!demo.window.findChild<Tmessuluku *>());
+        QVERIFY(demo.othersEntries(Language::Finnish).isEmpty());
         QCOMPARE(demo.list("ALL").front().status, status::toKill);
 
         // Killed again it is back to read; R in its reader answers it once the reader is gone.
