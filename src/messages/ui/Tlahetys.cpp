@@ -7,6 +7,7 @@
 #include "messages/ui/ComposerMenus.h"
 #include "messages/ui/ComposerTextEdit.h"
 #include "messages/ui/ComposerTexts.h"
+#include "sevenplus/SectionExtractor.h"
 #include "store/MessageStore.h"
 #include "store/WholeFile.h"
 
@@ -35,11 +36,10 @@ namespace t = composertexts;
 
 constexpr int titleLength = 80;
 
-// A name from the 7plus list stays inside decode\: no folder, no way up.
+// A name from the 7plus list stays inside decode\: it must be a name the collection itself
+// would give a file there, with no folder and no way up.
 bool isPlainFileName(const QString &name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.contains(QLatin1Char(':')) && !name.contains(QLatin1Char('\n'));
+    return !name.isEmpty() && SectionExtractor::sectionFileName(stringToAnsi(name)) == name;
 }
 
 } // namespace
