@@ -64,10 +64,9 @@ bool MessageStore::Start() {
 
 // Record indexes change when a list is written anew.
 void MessageStore::forgetQueues() {
+    // The headers in transfer are found again by their numbers when their transfer ends.
     fetchQueue_.clear();
     sendQueue_.clear();
-    currentFetch_ = {};
-    currentSend_ = {};
 }
 
 void MessageStore::RepairList(int listIndex) {
@@ -139,6 +138,55 @@ std::optional<HeaderRecord> MessageStore::readRecord(int listIndex, int index,
         return std::nullopt;
     }
     return read.value();
+}
+
+std::optional<MessageStore::LocatedHeader>
+MessageStore::locateHeader(int listIndex, int index, const HeaderRecord &header) {
+    return locate(listIndex, index, header, nullptr);
+}
+
+std::optional<MessageStore::LocatedHeader>
+MessageStore::locate(int listIndex, int index, const HeaderRecord &header,
+                     const PathWording *missing) {
+    if (!catalog_.contains(listIndex))
+        return std::nullopt;
+    const auto sameMessage = [&header](const HeaderRecord &record) {
+        return record.number == header.number && record.bbs_number == header.bbs_number;
+    };
+    const ListFile list(catalog_.listPath(listIndex));
+    const FileResult<HeaderRecord> atIndex = list.ReadHeader(index);
+    if (atIndex.ok() && sameMessage(atIndex.value()))
+        return LocatedHeader{index, atIndex.value()};
+    if (!atIndex.ok() && atIndex.error().kind == FileError::Kind::Missing) {
+        reporter_.report(atIndex.error(), missing);
+        return std::nullopt;
+    }
+    std::optional<LocatedHeader> found;
+    const FileStatus scanned =
+        list.scan(settings_.headersPerBlock, [&](int at, const HeaderRecord &record) {
+            if (!found && sameMessage(record))
+                found = LocatedHeader{at, record};
+        });
+    if (!scanned.ok())
+        reporter_.report(scanned.error(), missing);
+    else if (!found)
+        reporter_.notify(storetexts::headerGone.in(reporter_.language())
+                             .arg(header.number)
+                             .arg(QString::fromLatin1(catalog_.fileName(listIndex))));
+    return found;
+}
+
+std::optional<MessageStore::LocatedHeader> MessageStore::locateCurrent(CurrentHeader &current,
+                                                                       const PathWording *missing) {
+    if (!current.isSet())
+        return std::nullopt;
+    std::optional<LocatedHeader> located =
+        locate(current.listIndex, current.index, current.record, missing);
+    if (located)
+        current.index = located->index;
+    else
+        current = {}; // told once; nothing more is written for it
+    return located;
 }
 
 // ---- counters -------------------------------------------------------------------------------

@@ -86,6 +86,14 @@ public:
     // Writes the record at its index, or appends it when index is negative; the counters are
     // the caller's to adjust. Returns the index written.
     std::optional<int> WriteHeader(int listIndex, const HeaderRecord &record, int index);
+    // Where the list holds `header` now: at `index` while the record there is still that
+    // message (the same local and BBS numbers), else wherever a repair or purge has moved it.
+    // Nothing, after a notice that needs no answer, when the list no longer holds it.
+    struct LocatedHeader {
+        int index = 0;
+        HeaderRecord record;
+    };
+    std::optional<LocatedHeader> locateHeader(int listIndex, int index, const HeaderRecord &header);
     bool hasMessageFile(int listIndex, qint32 number) const;
     QString messagePath(int listIndex, qint32 number) const;
 
@@ -210,6 +218,11 @@ signals:
 
 private:
     std::optional<HeaderRecord> readRecord(int listIndex, int index, const PathWording *missing);
+    std::optional<LocatedHeader> locate(int listIndex, int index, const HeaderRecord &header,
+                                        const PathWording *missing);
+    // The header a transfer is on, where the list holds it now; the transfer forgets a header
+    // the list no longer holds.
+    std::optional<LocatedHeader> locateCurrent(CurrentHeader &current, const PathWording *missing);
     bool applyStatus(int listIndex, int index, HeaderRecord record, char newStatus,
                      const PathWording *missing);
     void moveCounters(int listIndex, char oldStatus, char newStatus);

@@ -73,40 +73,36 @@ qint32 MessageStore::fetchSize() const {
 }
 
 void MessageStore::FetchDone(const QString &messageFile, const QByteArray &title) {
-    if (!currentFetch_.isSet())
+    const std::optional<LocatedHeader> located = locateCurrent(currentFetch_, &fetchDoneMissing);
+    if (!located)
         return;
     const int list = currentFetch_.listIndex;
-    const int index = currentFetch_.index;
-    std::optional<HeaderRecord> record = readRecord(list, index, &fetchDoneMissing);
-    if (!record)
-        return;
+    const int index = located->index;
+    HeaderRecord record = located->record;
     const FileResult<ReceivedMessage> received =
         classifyReceivedMessage(messageFile, sectionExtraction_, services_.oem);
     if (!received.ok()) {
         reporter_.report(received.error());
         return;
     }
-    const char oldStatus = record->status;
-    record->status = received.value().sevenPlus ? status::sevenPlus : status::unread;
+    const char oldStatus = record.status;
+    record.status = received.value().sevenPlus ? status::sevenPlus : status::unread;
     if (!title.isEmpty())
-        record->title = services_.oem.receivedToAnsi(title);
-    const FileResult<int> written = ListFile(catalog_.listPath(list)).WriteHeader(*record, index);
+        record.title = services_.oem.receivedToAnsi(title);
+    const FileResult<int> written = ListFile(catalog_.listPath(list)).WriteHeader(record, index);
     if (!written.ok()) {
         reporter_.report(written.error(), &fetchDoneMissing);
         return;
     }
-    currentFetch_.record = *record;
-    moveCounters(list, oldStatus, record->status);
-    emit headerChanged(list, index, *record);
+    currentFetch_.record = record;
+    moveCounters(list, oldStatus, record.status);
+    emit headerChanged(list, index, record);
 }
 
 void MessageStore::FetchFailed() {
-    if (!currentFetch_.isSet())
-        return;
-    const std::optional<HeaderRecord> record =
-        readRecord(currentFetch_.listIndex, currentFetch_.index, &fetchDoneMissing);
-    if (record && applyStatus(currentFetch_.listIndex, currentFetch_.index, *record,
-                              status::fetchFailed, &fetchDoneMissing))
+    const std::optional<LocatedHeader> located = locateCurrent(currentFetch_, &fetchDoneMissing);
+    if (located && applyStatus(currentFetch_.listIndex, located->index, located->record,
+                               status::fetchFailed, &fetchDoneMissing))
         currentFetch_.record.status = status::fetchFailed;
 }
 
@@ -174,11 +170,8 @@ QByteArray MessageStore::sendNumber() const {
 }
 
 void MessageStore::SendDone() {
-    if (!currentSend_.isSet())
-        return;
-    const std::optional<HeaderRecord> record =
-        readRecord(personalList, currentSend_.index, nullptr);
-    if (record && applyStatus(personalList, currentSend_.index, *record, status::read, nullptr))
+    const std::optional<LocatedHeader> located = locateCurrent(currentSend_, nullptr);
+    if (located && applyStatus(personalList, located->index, located->record, status::read, nullptr))
         currentSend_.record.status = status::read;
 }
 

@@ -10,6 +10,10 @@ void StoreReporter::show(const QString &text) const {
     prompter_.show(text);
 }
 
+void StoreReporter::notify(const QString &text) const {
+    prompter_.notify(QString(), text);
+}
+
 void StoreReporter::inform(const BiText &text) const {
     prompter_.message(QString(), text.in(language_), MessageIcon::Information, MessageButtons::Ok);
 }

@@ -26,6 +26,9 @@ public:
 
     void show(const QString &text) const;
     void show(const BiText &text) const { show(text.in(language_)); }
+    // A notice raised on the wire path: shown after the handler has returned, waiting for
+    // nobody.
+    void notify(const QString &text) const;
     void inform(const BiText &text) const;
     void showPath(const PathWording &wording, const QString &path) const;
     // A missing file in the given wording (when there is one), a corrupt list as corrupted, and

@@ -87,6 +87,8 @@ inline constexpr BiText notWholeRecords{"Pituus ei ole otsikkotietueiden kokonai
                                         "The length is not a whole number of header records"};
 inline constexpr BiText noSuchHeader{"Listassa ei ole otsikkoa %1",
                                      "There is no header %1 in the list"};
+inline constexpr BiText headerGone{"Viestin %1 otsikkoa ei enää ole listassa %2",
+                                   "The header of message %1 is no longer in list %2"};
 inline constexpr BiText folderNotCreated{"Kansiota ei voitu luoda",
                                          "The folder could not be created"};
 inline constexpr BiText readBackDiffers{"Takaisin luettu rivi ei ole sama",

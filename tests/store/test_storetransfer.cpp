@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include <QtTest>
+#include <map>
 
 using namespace krx;
 using krx::test::header;
@@ -239,6 +240,70 @@ private slots:
         QSignalSpy ended(&store, &MessageStore::fetchRoundEnded);
         store.FetchRoundEnded();
         QCOMPARE(ended.count(), 1);
+    }
+
+    // A repair (or anything else that rewrites the list) during a transfer moves records: the
+    // transfer's end writes its own message's header wherever it is now, never the header now
+    // at the old index, and says so when the list no longer holds it.
+    void transferEndsFindTheirHeaderByNumber_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("stillListed");
+        for (const char *operation : {"fetched", "failed", "sent"}) {
+            QTest::addRow("%s, header moved by a repair", operation) << operation << true;
+            QTest::addRow("%s, header gone", operation) << operation << false;
+        }
+    }
+    void transferEndsFindTheirHeaderByNumber() {
+        QFETCH(QString, operation);
+        QFETCH(bool, stillListed);
+        const bool sending = operation == QLatin1String("sent");
+        const QString list = sending ? QStringLiteral("OMAT") : QStringLiteral("ALL");
+        const int listIndex = sending ? MessageStore::personalList : MessageStore::defaultList;
+        const char waiting = sending ? status::notSent : status::toFetch;
+        StoreFixture f;
+        // The duplicate of 5 is what the repair drops, so 6 and 7 move up by one.
+        f.writeList(list, {header(5, 'Y'), header(5, 'Y'), header(6, waiting), header(7, waiting)});
+        MessageStore &store = f.started();
+        if (sending) {
+            QVERIFY(store.BuildSendQueue());
+            QVERIFY(store.NextSend());
+        } else {
+            QVERIFY(store.BuildFetchQueue(true));
+            QVERIFY(store.NextFetch());
+        }
+        QCOMPARE(store.currentFetch().record.number + store.currentSend().record.number, 6);
+        if (stillListed)
+            store.RepairList(listIndex);
+        else
+            f.writeList(list, {header(5, 'Y'), header(7, waiting), header(8, waiting)});
+        f.takeShown();
+
+        if (operation == QLatin1String("fetched")) {
+            f.home.write("mail/ALL/6.txt", "Text\r\n");
+            store.FetchDone(store.fetchMessagePath(), QByteArray());
+        } else if (operation == QLatin1String("failed")) {
+            store.FetchFailed();
+        } else {
+            store.SendDone();
+        }
+        QCoreApplication::sendPostedEvents();
+
+        const char done = operation == QLatin1String("fetched")  ? status::unread
+                          : operation == QLatin1String("failed") ? status::fetchFailed
+                                                                 : status::read;
+        std::map<qint32, char> statuses;
+        for (const HeaderRecord &record : f.readList(list))
+            statuses[record.number] = record.status;
+        QCOMPARE(statuses[7], waiting);
+        if (stillListed) {
+            QCOMPARE(statuses[6], done);
+            QVERIFY(f.takeShown().isEmpty());
+        } else {
+            QCOMPARE(statuses.count(6), std::size_t(0));
+            QCOMPARE(statuses[8], waiting);
+            QCOMPARE(f.takeShown(),
+                     QStringList("Viestin 6 otsikkoa ei enää ole listassa " + list + ".lst"));
+        }
     }
 
     void sendQueueAndItsQueries() {
