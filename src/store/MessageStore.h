@@ -153,6 +153,9 @@ public:
     QByteArray sendProposal() const;
     QByteArray sendNumber() const;
     void SendDone();
+    // The BBS refused the message being sent: it goes back to unfinished (`H`), out of the
+    // send queue until the user has looked at it and sends it again.
+    void SendRefused();
 
     // Status changes on one header; each writes the record, moves the counters from the old
     // status's column to the new one's and announces the header.
@@ -223,6 +226,7 @@ private:
     // The header a transfer is on, where the list holds it now; the transfer forgets a header
     // the list no longer holds.
     std::optional<LocatedHeader> locateCurrent(CurrentHeader &current, const PathWording *missing);
+    void markCurrentSend(char newStatus);
     bool applyStatus(int listIndex, int index, HeaderRecord record, char newStatus,
                      const PathWording *missing);
     void moveCounters(int listIndex, char oldStatus, char newStatus);

@@ -170,9 +170,17 @@ QByteArray MessageStore::sendNumber() const {
 }
 
 void MessageStore::SendDone() {
+    markCurrentSend(status::read);
+}
+
+void MessageStore::SendRefused() {
+    markCurrentSend(status::unfinished);
+}
+
+void MessageStore::markCurrentSend(char newStatus) {
     const std::optional<LocatedHeader> located = locateCurrent(currentSend_, nullptr);
-    if (located && applyStatus(personalList, located->index, located->record, status::read, nullptr))
-        currentSend_.record.status = status::read;
+    if (located && applyStatus(personalList, located->index, located->record, newStatus, nullptr))
+        currentSend_.record.status = newStatus;
 }
 
 } // namespace krx

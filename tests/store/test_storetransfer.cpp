@@ -248,7 +248,7 @@ private slots:
     void transferEndsFindTheirHeaderByNumber_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<bool>("stillListed");
-        for (const char *operation : {"fetched", "failed", "sent"}) {
+        for (const char *operation : {"fetched", "failed", "sent", "refused"}) {
             QTest::addRow("%s, header moved by a repair", operation) << operation << true;
             QTest::addRow("%s, header gone", operation) << operation << false;
         }
@@ -256,7 +256,8 @@ private slots:
     void transferEndsFindTheirHeaderByNumber() {
         QFETCH(QString, operation);
         QFETCH(bool, stillListed);
-        const bool sending = operation == QLatin1String("sent");
+        const bool sending =
+            operation == QLatin1String("sent") || operation == QLatin1String("refused");
         const QString list = sending ? QStringLiteral("OMAT") : QStringLiteral("ALL");
         const int listIndex = sending ? MessageStore::personalList : MessageStore::defaultList;
         const char waiting = sending ? status::notSent : status::toFetch;
@@ -283,14 +284,18 @@ private slots:
             store.FetchDone(store.fetchMessagePath(), QByteArray());
         } else if (operation == QLatin1String("failed")) {
             store.FetchFailed();
-        } else {
+        } else if (operation == QLatin1String("sent")) {
             store.SendDone();
+        } else {
+            store.SendRefused();
         }
         QCoreApplication::sendPostedEvents();
 
-        const char done = operation == QLatin1String("fetched")  ? status::unread
-                          : operation == QLatin1String("failed") ? status::fetchFailed
-                                                                 : status::read;
+        const std::map<QString, char> doneStatus{{"fetched", status::unread},
+                                                 {"failed", status::fetchFailed},
+                                                 {"sent", status::read},
+                                                 {"refused", status::unfinished}};
+        const char done = doneStatus.at(operation);
         std::map<qint32, char> statuses;
         for (const HeaderRecord &record : f.readList(list))
             statuses[record.number] = record.status;
@@ -298,6 +303,9 @@ private slots:
         if (stillListed) {
             QCOMPARE(statuses[6], done);
             QVERIFY(f.takeShown().isEmpty());
+            // Only 7 still waits.
+            const ListCounters &counters = store.catalog().list(listIndex).counters;
+            QCOMPARE(counters[sending ? CounterColumn::NotSent : CounterColumn::ToFetch], 1);
         } else {
             QCOMPARE(statuses.count(6), std::size_t(0));
             QCOMPARE(statuses[8], waiting);
