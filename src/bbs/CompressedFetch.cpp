@@ -44,7 +44,8 @@ bool startsBlock(char c) {
     return c == fbb::soh || c == cancel;
 }
 
-// The first three ranges of the block size by the message's size, then about 1 % over it.
+// The block expected for a message of `size` bytes: generous for short messages, about 1 %
+// over the size for long ones.
 qint64 expectedBlock(qint64 size) {
     if (size < 500)
         return 3 * size + 500;
