@@ -49,4 +49,43 @@ inline constexpr BiText otherResult{"oli merkki ", "return value "};
 inline constexpr BiText compressedNoticeStart{"Viesti ", "Message #"};
 inline constexpr BiText compressedTransmittedNotice{" lähetetty: ", " transmited: "};
 
+// The compressed transfers when the mailbox says no. %1 is a message number, %2 its BID, and
+// the mailbox's own line is quoted as it came.
+inline constexpr BiText compressedFetchRefused{
+    "Viestiä nro %1 ei saatu. BBS vastasi:\n%2\nTämä BBS ei anna sinulle pakattuja viestejä. "
+    "Ota RX pakattu pois käytöstä tai kysy asiaa BBS:n ylläpitäjältä.",
+    "Message #%1 was not fetched. The BBS answered:\n%2\nThis BBS does not give you compressed "
+    "messages. Turn RX compressed off, or ask the sysop."};
+inline constexpr BiText blockTooBig{
+    "Viestin nro %1 pakattu lohko kasvoi yli %2 tavun: viestiä ei otettu vastaan.",
+    "The compressed block of message #%1 grew past %2 bytes: the message was not taken."};
+inline constexpr BiText identifierNotTaken{
+    "BBS ei ottanut välitystunnusta vastaan vaan vastasi:\n%1\nViestejä ei lähetetty. Ota TX "
+    "pakattu pois käytöstä tai kysy asiaa BBS:n ylläpitäjältä.",
+    "The BBS did not take the forwarding identifier; it answered:\n%1\nNo message was sent. "
+    "Turn TX compressed off, or ask the sysop."};
+inline constexpr BiText forwardingBroken{
+    "BBS vastasi:\n%1\nVälitys päättyi; viestit, joiden perillemenoa BBS ei vahvistanut, jäivät "
+    "lähettämättömiksi.",
+    "The BBS answered:\n%1\nThe forwarding ended; the messages the BBS did not confirm stay "
+    "unsent."};
+inline constexpr BiText alreadyAtBbs{
+    "BBS:ssä on jo viesti, jonka BID on %2, joten viesti nro %1 merkittiin lähetetyksi. Jos et "
+    "ole lähettänyt sitä ennen, sama BID on ollut jo käytössä.",
+    "The BBS already has a message with BID %2, so message #%1 is marked sent. If you did not "
+    "send it before, that BID was in use already."};
+inline constexpr BiText proposalRejected{
+    "BBS hylkäsi viestin nro %1 (BID %2). Viesti on taas keskeneräinen: korjaa se ja lähetä "
+    "uudelleen.",
+    "The BBS rejected message #%1 (BID %2). It is unfinished again: correct it and send it "
+    "again."};
+inline constexpr BiText proposalFaulty{
+    "BBS:n mukaan viestin nro %1 (BID %2) ehdotuksessa on virhe. Viesti on taas keskeneräinen: "
+    "korjaa se ja lähetä uudelleen.",
+    "The BBS found an error in the proposal of message #%1 (BID %2). It is unfinished again: "
+    "correct it and send it again."};
+inline constexpr BiText heldByBbs{
+    "BBS ottaa viestin nro %1 (BID %2) vastaan mutta pidättää sen ylläpitäjän tarkastettavaksi.",
+    "The BBS takes message #%1 (BID %2) but holds it for its sysop to check."};
+
 } // namespace krx::bbstexts

@@ -2,6 +2,7 @@
 
 #include "bbs/BbsTexts.h"
 #include "bbs/BufferedLines.h"
+#include "bbs/MailboxRefusal.h"
 #include "bbs/OutgoingText.h"
 #include "foundation/Clock.h"
 #include "hostmode/SendOperations.h"
@@ -17,12 +18,30 @@ namespace krx {
 
 namespace {
 
-// The answer letter of an "FS" line: symbols in the plain F protocol, letters with B1.
-bool accepts(char answer) {
-    return answer == '+' || answer == 'Y';
-}
-bool alreadyThere(char answer) {
-    return answer == '-' || answer == 'N';
+// The answer to one proposal in an "FS" line: a symbol in the plain F protocol, a letter with
+// B1 (either may come). A resume ("!" or "A" and an offset) is taken as yes: the block always
+// starts at offset 0, which tells the BBS to take it from the start.
+enum class Answer { send, held, alreadyThere, rejected, faulty, later };
+
+Answer answerIn(const QByteArray &line) {
+    switch (line.mid(2).trimmed().toUpper().append('\0').at(0)) {
+    case '+':
+    case 'Y':
+    case '!':
+    case 'A':
+        return Answer::send;
+    case 'H':
+        return Answer::held;
+    case '-':
+    case 'N':
+        return Answer::alreadyThere;
+    case 'R':
+        return Answer::rejected;
+    case 'E':
+        return Answer::faulty;
+    default:
+        return Answer::later; // "=" and "L", or an answer not known here: a later round
+    }
 }
 
 } // namespace
@@ -71,6 +90,8 @@ void CompressedSend::handleLine(const QByteArray &line) {
     case procedures::compressedSendProposed:
         if (line.startsWith("FS"))
             answered(line);
+        else if (isRefusal(channel_, line))
+            refused(line);
         return;
     case procedures::compressedSendMore:
     case procedures::compressedSendLast:
@@ -80,6 +101,8 @@ void CompressedSend::handleLine(const QByteArray &line) {
             ++theirProposals_;
         else if (line.startsWith("F>"))
             deferTheirProposals();
+        else if (isRefusal(channel_, line))
+            refused(line);
         return;
     case procedures::compressedSendQuit:
         if (line.contains('>'))
@@ -104,19 +127,46 @@ void CompressedSend::propose() {
 }
 
 void CompressedSend::answered(const QByteArray &line) {
-    const char answer = line.mid(2).trimmed().toUpper().append('\0').at(0);
-    if (accepts(answer)) {
+    identified_ = true;
+    const Answer answer = answerIn(line);
+    switch (answer) {
+    case Answer::held:
+        notices_.inform(aboutMessage(bbstexts::heldByBbs));
+        [[fallthrough]];
+    case Answer::send:
         accept();
         return;
-    }
-    // Marked now: no block goes, so the "FF" that follows has nothing to mark. Any other
-    // answer (later, rejected, error) keeps the message for the next round; either
-    // way the BBS takes its turn at once.
-    if (alreadyThere(answer))
+    // Marked now: no block goes, so the "FF" that follows has nothing to mark. The BBS takes
+    // its turn at once.
+    case Answer::alreadyThere:
         store_.SendDone();
+        notices_.inform(aboutMessage(bbstexts::alreadyAtBbs));
+        break;
+    // Out of the send queue for good, until the user has looked at the message.
+    case Answer::rejected:
+    case Answer::faulty:
+        store_.SendRefused();
+        notices_.notify(aboutMessage(answer == Answer::rejected ? bbstexts::proposalRejected
+                                                                : bbstexts::proposalFaulty));
+        break;
+    case Answer::later:
+        break;
+    }
     channel_.procedureState().Procedure = store_.lahetyslista().isEmpty()
                                               ? procedures::compressedSendLast
                                               : procedures::compressedSendMore;
+}
+
+QString CompressedSend::aboutMessage(const BiText &text) const {
+    return text.in(channel_.context().run.language())
+        .arg(QString::fromLatin1(store_.sendNumber()),
+             QString::fromLatin1(store_.currentSend().record.bid.text().toUpper()));
+}
+
+void CompressedSend::refused(const QByteArray &line) {
+    const BiText &text = identified_ ? bbstexts::forwardingBroken : bbstexts::identifierNotTaken;
+    notices_.notify(text.in(channel_.context().run.language()).arg(notices_.quote(line)));
+    end();
 }
 
 void CompressedSend::deferTheirProposals() {
@@ -175,6 +225,7 @@ void CompressedSend::finish() {
     quitWait_->stop();
     block_.clear();
     blockDone_ = false;
+    identified_ = false;
     theirProposals_ = 0;
     channel_.meter().CloseMeter();
     channel_.EndAutomation();

@@ -2,6 +2,7 @@
 
 #include "bbs/BbsTexts.h"
 #include "foundation/CodePage.h"
+#include "foundation/OemConversion.h"
 #include "foundation/Prompter.h"
 #include "terminal/QsoChannel.h"
 #include "transport/HostResponse.h"
@@ -9,6 +10,12 @@
 #include <QDir>
 
 namespace krx {
+
+namespace {
+
+constexpr qsizetype quotedLength = 160; // a line longer than this is a stream, not an answer
+
+} // namespace
 
 Language TransferNotices::language() const {
     return channel_.context().run.language();
@@ -39,6 +46,15 @@ void TransferNotices::fileError(const QString &path, const QString &error) {
 
 void TransferNotices::notify(const QString &text) {
     channel_.context().run.services.prompter.notify(QString(), text, MessageIcon::Error);
+}
+
+void TransferNotices::inform(const QString &text) {
+    channel_.context().run.services.prompter.notify(QString(), text, MessageIcon::Information);
+}
+
+QString TransferNotices::quote(const QByteArray &line) const {
+    return ansiToString(
+        channel_.context().run.oem.receivedToAnsi(line.trimmed().left(quotedLength)));
 }
 
 } // namespace krx

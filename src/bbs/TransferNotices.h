@@ -23,6 +23,11 @@ public:
     void showDone(const BiText &start, const QByteArray &number, const BiText &what);
     // A notice that needs no answer, shown without the line waiting for it.
     void notify(const QString &text);
+    // A notice that tells of something done, needing no answer, shown the same way.
+    void inform(const QString &text);
+    // A line the mailbox sent, as the user reads it in a notice: converted as received text
+    // is, and cut to a readable length.
+    QString quote(const QByteArray &line) const;
     // A message file that cannot be created or read: the user is told without the line
     // waiting for him.
     void fileError(const QString &path, const QString &error);

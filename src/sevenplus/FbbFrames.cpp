@@ -122,6 +122,40 @@ Frames readFrames(QByteArrayView received) {
     return frames;
 }
 
+bool FrameScanner::settled(QByteArrayView received) {
+    const qsizetype size = received.size();
+    if (size == 0)
+        return false;
+    if (received[0] != soh)
+        return true;
+    if (next_ == 0) {
+        if (size < 2)
+            return false;
+        // The header is read until it is whole (it is short); a broken one settles the block.
+        const qsizetype headerEnd = 2 + byteAt(received, 1);
+        const int status = readFrames(received.first(std::min(size, headerEnd))).status;
+        if (status != blockstatus::inHeader && status != blockstatus::inData)
+            return true;
+        if (size < headerEnd)
+            return false;
+        next_ = dataStart_ = headerEnd;
+    }
+    while (next_ < size) {
+        const char type = received[next_];
+        if (type == eot && next_ > dataStart_)
+            return next_ + 1 < size; // whole once its checksum byte is there
+        if (type != stx)
+            return true;
+        if (next_ + 1 >= size)
+            return false;
+        const qsizetype n = blockSize(byteAt(received, next_ + 1));
+        if (next_ + 2 + n > size)
+            return false;
+        next_ += 2 + n;
+    }
+    return false;
+}
+
 QByteArray writeFrames(const QByteArray &title, const QByteArray &data) {
     const QByteArray header = sendableTitle(title) + '\0' + QByteArray(fbbZeroOffset) + '\0';
     QByteArray out;

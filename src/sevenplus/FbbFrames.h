@@ -43,6 +43,24 @@ struct Frames {
 // text that follows) are left alone. Never reads outside `received`.
 Frames readFrames(QByteArrayView received);
 
+// Follows one block as its bytes arrive, stepping over each whole frame once, so that a long
+// block that comes in many small pieces costs time in proportion to its length. It tells when
+// the bytes so far are worth reading whole with readFrames: the block has ended (its EOT and
+// checksum are there) or cannot be a block any more.
+class FrameScanner {
+public:
+    // `received` is every byte since the block began: the same bytes as at the last call, with
+    // more at the end.
+    bool settled(QByteArrayView received);
+    // Where the block ends, after its checksum byte, once it has settled whole.
+    qsizetype end() const { return next_ + 2; }
+    void reset() { next_ = dataStart_ = 0; }
+
+private:
+    qsizetype next_ = 0; // where the next frame begins; 0 while the header is not whole
+    qsizetype dataStart_ = 0;
+};
+
 // The block for `data` (never empty: a stream has its length header) with resume offset 0,
 // written as FBB writes it ("     0"), in STX blocks of dataPerBlock bytes.
 QByteArray writeFrames(const QByteArray &title, const QByteArray &data);

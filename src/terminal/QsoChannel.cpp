@@ -47,8 +47,12 @@ QsoChannel::QsoChannel(int channel, ChannelContext context, SendOperations &send
       paclen_(std::max(context.run.settings.paclen, 1)),
       tauko_(context.run.services.clock.createTimer()),
       silence_(context.run.services.clock.createTimer()),
+      crAnswer_([this](const QByteArray &line) { return looksLikePrompt(line); }),
       statusPanels_{QString(), QString(), QString::fromLatin1(terminaltexts::scrollLockAtStart)} {
-    tauko_->onTimeout([this] { send_.SendText(channel_, QByteArray(1, carriageReturn)); });
+    tauko_->onTimeout([this] {
+        send_.SendText(channel_, QByteArray(1, carriageReturn));
+        crAnswer_.crSent();
+    });
     random_.seed(quint32(context.run.services.clock.now().toMSecsSinceEpoch()));
     silence_->setInterval(procedureSilenceMs);
     silence_->onTimeout([this] { giveUpOnSilence(); });
@@ -78,8 +82,8 @@ void QsoChannel::ShowText(const QByteArray &text, int code) {
 void QsoChannel::ProcessResponse(const HostResponse &response) {
     lastRecord_ = response;
     scriptEndedByThisRecord_ = false;
-    if (startingProcedure_ != procedures::none && response.code != 0)
-        silence_->start(); // a poll's empty answer is no sign of life
+    if (startingProcedure_ != procedures::none && showsProgress(response))
+        silence_->start();
     if (rawFiles_ && rawFiles_->isReceiving() && response.length > 0)
         rawFiles_->receive(response.text.left(response.length));
     if (response.code == textcodes::linkStatus)
@@ -89,6 +93,14 @@ void QsoChannel::ProcessResponse(const HostResponse &response) {
     procedures_.dispatch(response, channelState(), state_.Procedure);
     if (state_.Procedure == procedures::none && remoteCommandCheck_)
         remoteCommandCheck_(response);
+}
+
+// A poll's empty answer is no sign of life, nor the prompt that answers our timed CR.
+bool QsoChannel::showsProgress(const HostResponse &response) {
+    if (response.code == 0)
+        return false;
+    return response.code != textcodes::receivedText ||
+           crAnswer_.isProgress(response.text.left(response.length));
 }
 
 void QsoChannel::HandleLinkStatus(const QByteArray &text) {

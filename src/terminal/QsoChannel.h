@@ -11,6 +11,7 @@
 #include "terminal/PendingLogin.h"
 #include "terminal/ProcedureCodes.h"
 #include "terminal/ProcedureTable.h"
+#include "terminal/TimedCrAnswer.h"
 #include "terminal/TransferMeter.h"
 
 #include <QByteArrayList>
@@ -131,7 +132,8 @@ public:
     const TextPaneModel &rx() const { return rx_; }
     TransferMeter &meter() { return meter_; }
     AlertSounds &sounds() { return sounds_; }
-    // Sends a CR each time it fires; the compressed transfer sets and starts it.
+    // Sends a CR each time it fires; the compressed transfer sets and starts it. The station's
+    // prompt that answers such a CR is no sign of life for the ten-minute silence rule.
     Timer &tauko() { return *tauko_; }
 
     // The copy of the last record received on the channel.
@@ -186,6 +188,9 @@ private:
     void dropScript();
     void finishScriptedConnect();
     void giveUpOnSilence();
+    bool showsProgress(const HostResponse &response);
+    // The prompt test of the settings alone, without answering a login challenge.
+    bool looksLikePrompt(const QByteArray &line) const;
 
     int channel_;
     ChannelContext context_;
@@ -203,6 +208,7 @@ private:
     int paclen_;
     std::unique_ptr<Timer> tauko_;
     std::unique_ptr<Timer> silence_;
+    TimedCrAnswer crAnswer_;
     std::array<QString, statusPanelCount> statusPanels_;
     RawFileTransfers *rawFiles_ = nullptr;
     int startingProcedure_ = procedures::none;

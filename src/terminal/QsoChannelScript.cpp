@@ -231,6 +231,7 @@ void QsoChannel::EndAutomation() {
         return;
     const int code = std::exchange(startingProcedure_, procedures::none);
     silence_->stop();
+    crAnswer_.reset();
     if (const std::optional<ProcedureFamily> family = familyOf(code))
         procedures_.setRunning(*family, false);
     state_.Procedure = procedures::none;
@@ -250,19 +251,24 @@ void QsoChannel::giveUpOnSilence() {
     EndAutomation();
 }
 
-bool QsoChannel::IsPrompt(const QByteArray &line) {
+bool QsoChannel::looksLikePrompt(const QByteArray &line) const {
     if (line.isEmpty())
         return false;
     const QByteArray upper = line.toUpper();
     const Settings &settings = context_.run.settings;
-    bool prompt = false;
-    if (settings.bbsPromptSet) {
-        prompt = upper.contains(settings.bbsPrompt);
-    } else if (!settings.homeBbs.isEmpty()) {
-        const qsizetype call = upper.indexOf(settings.homeBbs);
-        const qsizetype arrow = upper.indexOf('>');
-        prompt = call >= 0 && call < latestPromptCallColumn && arrow > call;
-    }
+    if (settings.bbsPromptSet)
+        return upper.contains(settings.bbsPrompt);
+    if (settings.homeBbs.isEmpty())
+        return false;
+    const qsizetype call = upper.indexOf(settings.homeBbs);
+    const qsizetype arrow = upper.indexOf('>');
+    return call >= 0 && call < latestPromptCallColumn && arrow > call;
+}
+
+bool QsoChannel::IsPrompt(const QByteArray &line) {
+    if (line.isEmpty())
+        return false;
+    const bool prompt = looksLikePrompt(line);
     const ChallengeAnswer challenge = AnswerChallenge(line, state_.login, random_);
     switch (challenge.outcome) {
     case ChallengeAnswer::Outcome::NotAChallenge:

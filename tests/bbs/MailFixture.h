@@ -79,6 +79,14 @@ public:
         QCOMPARE(prompter.shown.size(), std::size_t(1));
         QVERIFY(prompter.shown.front().text.contains(fileName));
     }
+    // The texts of the boxes shown, once they have been shown.
+    QStringList shownTexts() {
+        QCoreApplication::sendPostedEvents();
+        QStringList texts;
+        for (const auto &shown : prompter.shown)
+            texts << shown.text;
+        return texts;
+    }
     // The notices the procedure showed (display code 9).
     QByteArrayList notices() const {
         QByteArrayList found;

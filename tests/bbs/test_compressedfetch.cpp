@@ -1,3 +1,4 @@
+#include "FbbVectors.h"
 #include "MailFixture.h"
 #include "bbs/CompressedFetch.h"
 #include "sevenplus/FbbBlock.h"
@@ -27,6 +28,14 @@ QByteArray longText() {
         text += char(' ' + (x >> 16) % 90);
     }
     return text;
+}
+
+// A block that never ends: its header, then full data blocks for `size` bytes in all.
+QByteArray endlessBlock(qsizetype size) {
+    QByteArray block = QByteArray("\x01\x0dTitle\0     0\0", 15);
+    while (block.size() < size)
+        block += QByteArray("\x02\x00", 2) + QByteArray(256, 'x');
+    return block;
 }
 
 QByteArray blockOf(qint32 number) {
@@ -68,13 +77,6 @@ public:
     }
 
     HeaderRecord record(int index) const { return stores.readList("ALL").at(std::size_t(index)); }
-    QStringList shownTexts() {
-        QCoreApplication::sendPostedEvents();
-        QStringList texts;
-        for (const auto &shown : prompter.shown)
-            texts << shown.text;
-        return texts;
-    }
     // The fetch ended at once: link closed, header failed, nothing written, nobody waited for.
     void verifyFailed(qint32 number, const QStringList &texts) {
         QCOMPARE(send.commands, QByteArrayList{"d"});
@@ -106,6 +108,10 @@ private slots:
         QTest::newRow("1500") << 1500 << 3500;
         QTest::newRow("1501") << 1501 << 1501 + 10 + 200;
         QTest::newRow("2000") << 2000 << 2214;
+        QTest::newRow("1000000") << 1000000 << 1000000 + 2 * 3906 + 200;
+        QTest::newRow("negative") << -5 << 500;
+        QTest::newRow("past the cap") << 3000000 << CompressedFetch::maxBlockBytes;
+        QTest::newRow("largest") << 2147483647 << CompressedFetch::maxBlockBytes;
     }
     void bufferSize() {
         QFETCH(int, size);
@@ -149,12 +155,12 @@ private slots:
         QVERIFY(f.shownTexts().isEmpty());
     }
 
-    // What comes before the block (the end of the mailbox's prompt) is no error; a block whose
-    // header breaks after it has begun is.
+    // What comes before the block (the LF of the prompt's line end, an empty line, a line of
+    // other text) is no error; a block whose header breaks after it has begun is.
     void aBadStartBeforeAndAfterTheFirstResult() {
         FetchFixture f;
         f.start();
-        f.response(7, "\n(1) QQ2BBS BBS >\r\n");
+        f.response(7, "\n\r\nSending\r\n");
         QVERIFY(f.send.commands.isEmpty());
         f.deliver(blockOf(5));
         QCOMPARE(f.fetched(5), messageText(5));
@@ -215,11 +221,131 @@ private slots:
         f.response(7, "\r" + QByteArray(bbsPrompt));
         QCOMPARE(f.send.texts.last(), QByteArray("F<6\r"));
         QCOMPARE(f.record(0).status, status::fetchFailed);
-        f.deliver(QByteArray(bbsPrompt).right(3) + blockOf(6));
+        f.deliver(blockOf(6) + bbsPrompt);
         QCOMPARE(f.fetched(6), messageText(6));
         QCOMPARE(f.record(1).status, status::unread);
         QCOMPARE(f.send.commands, QByteArrayList{"d"});
         QVERIFY(!f.fetchedExists(5));
+    }
+
+    // An error line or a prompt before any block is the BBS refusing: the header asked for is
+    // failed, the others stay marked, the round ends at once and one notice quotes the BBS.
+    // A refused identifier fails the header that would have been asked for, and no "F<" goes.
+    void aRefusalEndsTheRound_data() {
+        QTest::addColumn<bool>("atIdentifier");
+        QTest::addColumn<QByteArrayList>("answer");
+        QTest::addColumn<QString>("quoted");
+        const QByteArray error = "*** Error : [F<5] is not a valid command.";
+        QTest::newRow("error and prompt")
+            << false << QByteArrayList{error + "\r" + bbsPrompt} << QString::fromLatin1(error);
+        QTest::newRow("error in pieces, CR LF")
+            << false << QByteArrayList{"\n*** Error : [F<5] is not a", " valid command.\r", "\n"}
+            << QString::fromLatin1(error);
+        QTest::newRow("prompt alone")
+            << false << QByteArrayList{bbsPrompt} << "(1) QQ2BBS BBS (H for help) >";
+        QTest::newRow("short prompt") << false << QByteArrayList{">\r\n"} << ">";
+        QTest::newRow("identifier refused")
+            << true
+            << QByteArrayList{"*** Error : [[prbykrx-1.0]] is not a valid command.\r",
+                              QByteArray(bbsPrompt)}
+            << "*** Error : [[prbykrx-1.0]] is not a valid command.";
+    }
+    void aRefusalEndsTheRound() {
+        QFETCH(bool, atIdentifier);
+        QFETCH(QByteArrayList, answer);
+        QFETCH(QString, quoted);
+        FetchFixture f({test::header(5, status::toFetch), test::header(6, status::toFetch)},
+                       [](Settings &s) {
+                           s.language = Language::English;
+                           s.receptionWatchdogMs = 60000;
+                       });
+        QSignalSpy rounds(&f.store, &MessageStore::fetchRoundEnded);
+        if (atIdentifier) {
+            f.connect(procedures::compressedFetch);
+            f.response(7, "Hello QQ1ZZZ\r" + QByteArray(bbsPrompt));
+        } else {
+            f.start();
+        }
+        for (const QByteArray &piece : answer)
+            f.response(7, piece);
+        f.verifyFailed(5, {"Message #5 was not fetched. The BBS answered:\n" + quoted +
+                           "\nThis BBS does not give you compressed messages. Turn RX compressed "
+                           "off, or ask the sysop."});
+        QCOMPARE(f.record(1).status, status::toFetch);
+        QCOMPARE(rounds.size(), 1);
+        const QByteArrayList sent = atIdentifier ? QByteArrayList{"[prbykrx-1.0]\r"}
+                                                 : QByteArrayList{"[prbykrx-1.0]\r", "F<5\r"};
+        QCOMPARE(f.send.texts, sent);
+        f.clock.advance(QsoChannel::procedureSilenceMs);
+        QCOMPARE(f.send.commands.size(), 1);
+    }
+
+    // Text without a line end where the block should start is no answer: past a line's
+    // length it fails as a block that starts wrong, so it never piles up.
+    void endlessTextBeforeTheBlock() {
+        FetchFixture f;
+        f.start();
+        f.deliver(QByteArray(1024, 'x'), 100);
+        QVERIFY(f.send.commands.isEmpty());
+        f.deliver("x");
+        f.verifyFailed(5, {"VIRHE SOH KOODISSA"});
+    }
+
+    // The notice in Finnish.
+    void aRefusalInFinnish() {
+        FetchFixture f;
+        f.start();
+        f.response(7, "*** Error : [F<5] is not a valid command.\r");
+        f.verifyFailed(5,
+                       {QString("Viestiä nro 5 ei saatu. BBS vastasi:\n*** Error : [F<5] is not a "
+                                "valid command.\nTämä BBS ei anna sinulle pakattuja viestejä. "
+                                "Ota RX pakattu pois käytöstä tai kysy asiaa BBS:n "
+                                "ylläpitäjältä.")});
+    }
+
+    // The next message is asked for at the prompt after the block, so a refusal of it is told
+    // from that prompt; the message fetched before it stays fetched.
+    void aRefusalAfterAFetchedMessage() {
+        FetchFixture f({test::header(5, status::toFetch), test::header(6, status::toFetch),
+                        test::header(7, status::toFetch)});
+        f.start();
+        f.deliver(blockOf(5));
+        QCOMPARE(f.fetched(5), messageText(5));
+        QCOMPARE(f.send.texts.last(), QByteArray("F<5\r"));
+        f.response(7, bbsPrompt);
+        QCOMPARE(f.send.texts.last(), QByteArray("F<6\r"));
+        f.response(7, "*** Error : [F<6] is not a valid command.\r" + QByteArray(bbsPrompt));
+        QCOMPARE(f.record(0).status, status::unread);
+        QCOMPARE(f.record(1).status, status::fetchFailed);
+        QCOMPARE(f.record(2).status, status::toFetch);
+        QCOMPARE(f.send.commands, QByteArrayList{"d"});
+        QCOMPARE(f.ended.size(), 1);
+        QCOMPARE(f.shownTexts().size(), 1);
+        QVERIFY(f.shownTexts().front().contains("[F<6]"));
+    }
+
+    // The BBS's prompts that only answer our timed CR are no sign of life: a session that gets
+    // nothing else ends after the silence time, the header still marked.
+    void promptsDrawnByOurCrsAreNoProgress() {
+        FetchFixture f({test::header(5, status::toFetch)},
+                       [](Settings &s) { s.receptionWatchdogMs = 60000; });
+        f.start();
+        f.deliver(blockOf(5).left(20));
+        const qsizetype sent = f.send.texts.size();
+        for (int minute = 1; minute < QsoChannel::procedureSilenceMs / 60000; ++minute) {
+            f.clock.advance(60000);
+            QCOMPARE(f.send.texts.size(), sent + minute);
+            QCOMPARE(f.send.texts.last(), QByteArray("\r"));
+            f.response(7, ">\r");
+        }
+        f.clock.advance(59999);
+        QVERIFY(f.send.commands.isEmpty());
+        f.clock.advance(1);
+        QCOMPARE(f.send.commands, QByteArrayList{"d"});
+        QCOMPARE(f.ended.size(), 1);
+        QCOMPARE(f.procedure(), int(procedures::none));
+        QCOMPARE(f.record(0).status, status::toFetch);
+        QVERIFY(!f.engine->tauko().isActive());
     }
 
     // The message file cannot be written: the user is told and the fetch ends.
@@ -258,16 +384,64 @@ private slots:
         QCOMPARE(f.send.texts.size(), 4);
     }
 
-    // Bytes beyond the buffer are dropped: a block that does not fit never completes.
-    void bytesPastTheBufferAreDropped() {
-        FetchFixture f({sized(5, 0)});
+    // A block bigger than its buffer (a size listed too small, a text that does not compress)
+    // completes: the buffer grows as the block arrives.
+    void aBlockBiggerThanItsBufferCompletes_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("recordSize");
+        QTest::newRow("listed as 0") << 0 << longText() << 256;
+        // As FBB keeps it: its routing and address lines, then 20000 bytes of body.
+        const QByteArray noise = "R:261211/1413Z @:QQ2BBS.QQ.EU #:5 [Testville] $:5_QQ2BBS\r\n\r\n"
+                                 "From: QQ3ABC@QQ2BBS.QQ.EU\r\nTo  : ALL@WW\r\n\r\n" +
+                                 test::incompressibleText(20000);
+        QTest::newRow("20000 bytes that do not compress") << 20000 << noise << 256;
+        QTest::newRow("the same in one record") << 20000 << noise << 100000;
+    }
+    void aBlockBiggerThanItsBufferCompletes() {
+        QFETCH(int, size);
+        QFETCH(QByteArray, text);
+        QFETCH(int, recordSize);
+        FetchFixture f({sized(5, size), test::header(6, status::toFetch)});
+        f.stores.oem.setEnabled(false);
         f.start();
-        const QByteArray block = fbb::pack(longText(), "Long", lzhuf::Variant::v0);
-        QVERIFY(block.size() > 500);
-        f.deliver(block);
-        QCOMPARE(f.engine->meter().position(), 500);
-        QVERIFY(!f.fetchedExists(5));
+        const QByteArray block = fbb::pack(text, "Long", lzhuf::Variant::v0);
+        QVERIFY(block.size() > CompressedFetch::bufferSize(size));
+        f.deliver(block, recordSize);
+        QCOMPARE(f.fetched(5), text);
+        QCOMPARE(f.record(0).status, status::unread);
+        QCOMPARE(f.engine->meter().position(), block.size());
+        f.response(7, bbsPrompt);
+        QCOMPARE(f.send.texts.last(), QByteArray("F<6\r"));
         QVERIFY(f.send.commands.isEmpty());
+        QVERIFY(f.shownTexts().isEmpty());
+    }
+
+    // A block that grows past the cap fails as a broken block does, at once, in either
+    // language; the next header stays marked.
+    void aBlockPastTheCapFails_data() {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English") << Language::English
+                                 << "The compressed block of message #5 grew past 2097152 bytes: "
+                                    "the message was not taken.";
+        QTest::newRow("Finnish")
+            << Language::Finnish
+            << QString("Viestin nro 5 pakattu lohko kasvoi yli 2097152 tavun: viestiä ei otettu "
+                       "vastaan.");
+    }
+    void aBlockPastTheCapFails() {
+        QFETCH(Language, language);
+        QFETCH(QString, text);
+        FetchFixture f({sized(5, 100000), test::header(6, status::toFetch)},
+                       [language](Settings &s) { s.language = language; });
+        f.start();
+        const QByteArray block = endlessBlock(CompressedFetch::maxBlockBytes + 1000);
+        f.deliver(block.left(CompressedFetch::maxBlockBytes), 65536);
+        QVERIFY(f.send.commands.isEmpty());
+        f.deliver(block.mid(CompressedFetch::maxBlockBytes), 65536);
+        f.verifyFailed(5, {text});
+        QCOMPARE(f.record(1).status, status::toFetch);
     }
 
     // The link goes in the middle of a block: no file, the header stays marked.

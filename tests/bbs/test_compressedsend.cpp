@@ -139,10 +139,11 @@ private slots:
         QCOMPARE(f.send.commands.size(), 1);
     }
 
-    // A message the BBS already has is marked sent once, never announced, and the next one is
-    // proposed at the "FF" that follows, without the identifier again.
+    // A message the BBS already has is marked sent once, with a notice that names it and its
+    // BID (no transmitted notice), and the next one is proposed at the "FF" that follows,
+    // without the identifier again.
     void aRejectedProposalIsMarkedOnce() {
-        SendFixture f;
+        SendFixture f([](Settings &s) { s.language = Language::English; });
         f.write({written(101, 'P', "QQ3ABC"), written(102, 'B', "ALL")}, {"One\r\n", "Two\r\n"});
         f.start();
         QSignalSpy changes(&f.store, &MessageStore::headerChanged);
@@ -150,6 +151,11 @@ private slots:
         QCOMPARE(f.sentStatus(0), status::read);
         QCOMPARE(f.procedure(), int(procedures::compressedSendMore));
         QVERIFY(f.send.bytesSent.isEmpty());
+        QCOMPARE(f.shownTexts(),
+                 QStringList{"The BBS already has a message with BID 101_QQ1ZZZ, so message #101 "
+                             "is marked sent. If you did not send it before, that BID was in use "
+                             "already."});
+        QCOMPARE(f.prompter.shown.front().icon, MessageIcon::Information);
         const qsizetype changesAfterReject = changes.size();
         f.response(7, "FF\r");
         QCOMPARE(changes.size(), changesAfterReject);
@@ -160,19 +166,18 @@ private slots:
         f.sendBlock();
         f.response(7, "FF\r");
         QCOMPARE(f.notices().size(), 1);
-        QVERIFY(f.notices().front().startsWith("Viesti 102 "));
+        QVERIFY(f.notices().front().startsWith("Message #102 "));
         QCOMPARE(f.sentStatus(1), status::read);
         QCOMPARE(f.send.texts.last(), QByteArray("FQ\r"));
     }
 
-    // An answer that is neither yes nor no keeps the message unsent; the BBS takes its turn
-    // at once, and its "FF" brings the next proposal, or "FQ" after the last.
+    // "Later" (or an answer not known) keeps the message unsent, quietly; the BBS takes its
+    // turn at once, and its "FF" brings the next proposal, or "FQ" after the last.
     void aDeferredProposalStaysUnsent_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("later") << QByteArray("=");
         QTest::newRow("later, B1") << QByteArray("L");
-        QTest::newRow("rejected") << QByteArray("R");
-        QTest::newRow("error in the proposal") << QByteArray("E");
+        QTest::newRow("unknown") << QByteArray("X");
     }
     void aDeferredProposalStaysUnsent() {
         QFETCH(QByteArray, answer);
@@ -188,6 +193,143 @@ private slots:
         QCOMPARE(f.sentStatus(1), status::notSent);
         QCOMPARE(f.send.texts.last(), QByteArray("FQ\r"));
         QVERIFY(f.notices().isEmpty());
+        QVERIFY(f.shownTexts().isEmpty());
+    }
+
+    // A message the BBS rejects, or whose proposal it finds faulty, goes back to unfinished with
+    // a notice naming it: out of the send queue (the not-sent count one less), never proposed
+    // again this session nor in a later round until the user sends it again.
+    void aRefusedProposalGoesBackToUnfinished_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("rejected") << QByteArray("R") << Language::English
+                                  << "The BBS rejected message #101 (BID 101_QQ1ZZZ). It is "
+                                     "unfinished again: correct it and send it again.";
+        QTest::newRow("rejected fi")
+            << QByteArray("R") << Language::Finnish
+            << QString("BBS hylkäsi viestin nro 101 (BID 101_QQ1ZZZ). Viesti on taas "
+                       "keskeneräinen: korjaa se ja lähetä uudelleen.");
+        QTest::newRow("error in the proposal")
+            << QByteArray("E") << Language::English
+            << "The BBS found an error in the proposal of message #101 (BID 101_QQ1ZZZ). It is "
+               "unfinished again: correct it and send it again.";
+    }
+    void aRefusedProposalGoesBackToUnfinished() {
+        QFETCH(QByteArray, answer);
+        QFETCH(Language, language);
+        QFETCH(QString, notice);
+        SendFixture f([language](Settings &s) { s.language = language; });
+        f.write({written(101, 'P', "QQ3ABC"), written(102, 'B', "ALL")}, {"One\r\n", "Two\r\n"});
+        f.start();
+        const int notSent = f.store.catalog().list(0).counters[CounterColumn::NotSent];
+        f.response(7, "FS " + answer + "\rFF\r");
+        QCOMPARE(f.sentStatus(0), status::unfinished);
+        QCOMPARE(f.store.catalog().list(0).counters[CounterColumn::NotSent], notSent - 1);
+        QVERIFY(f.send.bytesSent.isEmpty());
+        QCOMPARE(f.send.texts.mid(3),
+                 (QByteArrayList{"FA B QQ3ABC WW ALL 102_QQ1ZZZ 1102\r", "F>\r"}));
+        QCOMPARE(f.shownTexts(), QStringList{notice});
+        f.response(7, "FS +\r");
+        f.sendBlock();
+        f.response(7, "FF\r");
+        QCOMPARE(f.sentStatus(1), status::read);
+        QCOMPARE(f.send.texts.last(), QByteArray("FQ\r"));
+        QCOMPARE(f.sentStatus(0), status::unfinished);
+        QVERIFY(!f.store.BuildSendQueue());
+    }
+
+    // Every answer that takes the message sends its block: yes in either column, a resume
+    // (the block from its start, which the BBS takes whole) and held, which is told.
+    void anAcceptingAnswerSendsTheBlock_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("notices");
+        QTest::newRow("+") << QByteArray("+") << 0;
+        QTest::newRow("Y") << QByteArray("Y") << 0;
+        QTest::newRow("resume") << QByteArray("!350") << 0;
+        QTest::newRow("resume, B1") << QByteArray("A350") << 0;
+        QTest::newRow("held") << QByteArray("H") << 1;
+    }
+    void anAcceptingAnswerSendsTheBlock() {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, notices);
+        SendFixture f([](Settings &s) { s.language = Language::English; });
+        f.write({written(101, 'P', "QQ3ABC")}, {"One\r\n"});
+        f.start();
+        f.response(7, "FS " + answer + "\r");
+        QCOMPARE(f.procedure(), int(procedures::compressedSendData));
+        const fbb::Unpacked unpacked = fbb::unpack(f.sendBlock(), lzhuf::Variant::v0);
+        QCOMPARE(unpacked.text, QByteArray("One\r\n"));
+        f.response(7, "FF\r");
+        QCOMPARE(f.sentStatus(0), status::read);
+        QCOMPARE(f.notices().size(), 1);
+        const QStringList shown = f.shownTexts();
+        QCOMPARE(shown.size(), notices);
+        if (notices > 0)
+            QCOMPARE(shown.front(), "The BBS takes message #101 (BID 101_QQ1ZZZ) but holds it "
+                                    "for its sysop to check.");
+    }
+
+    // A prompt or an error line where "FS" should be: the BBS did not take the forwarding
+    // identifier. The session ends at once with a notice; every message stays unsent.
+    void theIdentifierNotTaken_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("FBB's refusal")
+            << QByteArray("*** Error : [[prbykrx-1.0-ABFHM]] is not a valid command.\r") +
+                   bbsPrompt + "*** Error : [FA] is not a valid command.\r"
+            << "*** Error : [[prbykrx-1.0-ABFHM]] is not a valid command.";
+        QTest::newRow("prompt alone") << QByteArray(bbsPrompt) << "(1) QQ2BBS BBS (H for help) >";
+        QTest::newRow("short prompt, CR LF") << QByteArray("\r\n>\r\n") << ">";
+    }
+    void theIdentifierNotTaken() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, quoted);
+        SendFixture f([](Settings &s) { s.language = Language::English; });
+        f.write({written(101, 'P', "QQ3ABC"), written(102, 'B', "ALL")}, {"One\r\n", "Two\r\n"});
+        f.start();
+        f.response(7, answer);
+        QCOMPARE(f.send.commands, QByteArrayList{"d"});
+        QCOMPARE(f.ended.size(), 1);
+        QCOMPARE(f.procedure(), int(procedures::none));
+        QCOMPARE(f.send.texts.size(), 3);
+        QCOMPARE(f.sentStatus(0), status::notSent);
+        QCOMPARE(f.sentStatus(1), status::notSent);
+        QCOMPARE(f.shownTexts(),
+                 QStringList{"The BBS did not take the forwarding identifier; it answered:\n" +
+                             quoted +
+                             "\nNo message was sent. Turn TX compressed off, or ask the "
+                             "sysop."});
+        f.clock.advance(QsoChannel::procedureSilenceMs);
+        QCOMPARE(f.send.commands.size(), 1);
+    }
+
+    // After the block an error line (or a prompt) instead of "FF" or proposals: the BBS did not
+    // take the block. The session ends at once; the message stays unsent.
+    void anErrorAfterTheBlock_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("checksum error")
+            << QByteArray("*** Checksum error (Message could not be uncompressed.)\r");
+        QTest::newRow("prompt") << QByteArray(bbsPrompt);
+    }
+    void anErrorAfterTheBlock() {
+        QFETCH(QByteArray, answer);
+        SendFixture f([](Settings &s) { s.language = Language::English; });
+        f.write({written(101, 'P', "QQ3ABC"), written(102, 'B', "ALL")}, {"One\r\n", "Two\r\n"});
+        f.start();
+        f.response(7, "FS +\r");
+        f.sendBlock();
+        f.response(7, answer);
+        QCOMPARE(f.send.commands, QByteArrayList{"d"});
+        QCOMPARE(f.ended.size(), 1);
+        QCOMPARE(f.sentStatus(0), status::notSent);
+        QCOMPARE(f.sentStatus(1), status::notSent);
+        QVERIFY(f.notices().isEmpty());
+        const QStringList shown = f.shownTexts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.front().startsWith("The BBS answered:\n" +
+                                         QString::fromLatin1(answer.trimmed()) +
+                                         "\nThe forwarding ended"));
     }
 
     // Messages the BBS offers in its turn are answered "later" (it keeps them for a fetch) and

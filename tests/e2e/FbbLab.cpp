@@ -17,6 +17,7 @@ constexpr int deployMs = 60000;
 constexpr int provisionMs = 240000;
 constexpr int stopMs = 30000;
 constexpr int answerMs = 20000;
+constexpr int addUserMs = 30000;
 constexpr int pagingPromptsAnswered = 10;
 
 QString peersFolder() {
@@ -98,6 +99,12 @@ QString FbbLab::run(const QString &script, const QStringList &arguments, int tim
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QStringLiteral("%1 failed: %2").arg(script, output);
     return {};
+}
+
+QString FbbLab::addUser(const QByteArray &call, const QStringList &flags) {
+    return run(dir_.filePath(QStringLiteral("fbb/adduser.sh")),
+               QStringList{QString::fromLatin1(call), QStringLiteral("password")} + flags,
+               addUserMs);
 }
 
 QString FbbLab::turnPagingOff(const QByteArray &call) {

@@ -27,6 +27,10 @@ public:
     // Paging off in the user's record, which the BBS keeps: its "OP" toggles paging. Empty
     // when done, otherwise what went wrong.
     static QString turnPagingOff(const QByteArray &call);
+    // A new user `call` with the password "password" and the flags of a new user, each letter
+    // of `flags` toggled as the sysop's "EU" toggles it (M telnet access, F PMS forwarding).
+    // Empty when done, otherwise what went wrong.
+    QString addUser(const QByteArray &call, const QStringList &flags);
     // What the BBS answers `call` to one command, as on the air: everything after the command
     // up to and with its next prompt. Empty, and why in error, when there is no such answer.
     static QByteArray answer(const QByteArray &call, const QByteArray &command, QString *error);

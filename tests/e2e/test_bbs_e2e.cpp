@@ -3,13 +3,16 @@
 
 #include "FakeClock.h"
 #include "FakeSeams.h"
+#include "FbbVectors.h"
 #include "SimulatedTime.h"
 #include "TempProgramDir.h"
+#include "bbs/CompressedFetch.h"
 #include "core/Automation.h"
 #include "core/Engine.h"
 #include "foundation/IniFile.h"
 #include "hostmode/HostModeControl.h"
 #include "monitor/MonitorEngine.h"
+#include "sevenplus/FbbBlock.h"
 #include "sevenplus/SevenPlusCollection.h"
 #include "sevenplus/SevenPlusEncoder.h"
 #include "store/ListFile.h"
@@ -181,6 +184,29 @@ struct SevenPlusSeries {
     QByteArray original;
     QByteArrayList parts;
 };
+
+// Headers of the default list marked for fetching, each listed with `size`.
+std::function<void(test::TempProgramDir &)> markedWithSize(const QList<qint32> &numbers,
+                                                           qint32 size) {
+    return [numbers, size](test::TempProgramDir &home) {
+        QByteArray list = ListFile::mark;
+        for (const qint32 number : numbers) {
+            HeaderRecord record = markedHeader(number);
+            record.size = size;
+            list += record.encode();
+        }
+        home.write("data/ALL.lst", list);
+    };
+}
+
+// The texts of the boxes the program has shown.
+QStringList shownTexts(DemoSetup &demo) {
+    QCoreApplication::sendPostedEvents();
+    QStringList texts;
+    for (const auto &shown : demo.prompter.shown)
+        texts << shown.text;
+    return texts;
+}
 
 bool anyLinkUp(DemoSetup &demo) {
     for (int channel = 1; channel <= 4; ++channel)
@@ -440,6 +466,118 @@ private slots:
         QCOMPARE(demo.list("PERSONAL").front().status, status::read);
         QVERIFY(demo.runUntil([&] { return !anyLinkUp(demo); }));
         QVERIFY(demo.prompter.shown.empty());
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // F6 with compressed fetching from a mailbox that refuses it, as FBB refuses a user
+    // without forwarding rights (the identifier and "F<" are errors) or "F<" alone: the header
+    // asked for is failed, the other stays marked, one notice quotes the mailbox, the link goes.
+    void aRefusedCompressedFetch_data() {
+        QTest::addColumn<bool>("noForwardingRights");
+        QTest::newRow("no forwarding rights") << true;
+        QTest::newRow("F< refused") << false;
+    }
+    void aRefusedCompressedFetch() {
+        QFETCH(bool, noForwardingRights);
+        const qint32 first = tncsim::BbsStation::firstNumber + 1;
+        DemoSetup demo(compressedTransfers, markedWithSize({first, first + 1}, 200));
+        if (noForwardingRights)
+            demo.bbs->refuseForwarding(true);
+        else
+            demo.bbs->refuseCompressedFetch(true);
+        demo.engine.automation().FetchMessages(Origin::User);
+        QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::FetchMessages); }));
+        const QByteArray request = "F<" + QByteArray::number(first);
+        const QByteArrayList heard = noForwardingRights ? QByteArrayList{"[prbykrx-1.0]"}
+                                                        : QByteArrayList{"[prbykrx-1.0]", request};
+        QCOMPARE(demo.bbs->heard(), heard);
+        const std::vector<HeaderRecord> headers = demo.list("ALL");
+        QCOMPARE(headers.at(0).status, status::fetchFailed);
+        QCOMPARE(headers.at(1).status, status::toFetch);
+        for (const HeaderRecord &record : headers)
+            QVERIFY(!QFile::exists(
+                demo.home.filePath("mail/ALL/" + QString::number(record.number) + ".txt")));
+        const QStringList shown = shownTexts(demo);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.front().contains("*** Error : [" +
+                                       (noForwardingRights ? QString("[prbykrx-1.0]") : request) +
+                                       "] is not a valid command."));
+        QVERIFY(shown.front().contains("RX pakattu"));
+        QVERIFY(demo.runUntil([&] { return !anyLinkUp(demo); }));
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // F6 of a 20,000-byte message that does not compress: its block is bigger than the buffer
+    // its size gives, and it is fetched whole (the automatic OEM conversion off, so that the
+    // file holds the bytes as they came).
+    void aBlockBiggerThanItsBufferCompressed() {
+        const qint32 number =
+            tncsim::BbsStation::firstNumber + tncsim::BbsStation::defaultMessageCount;
+        DemoSetup demo(compressedTransfers, [number](test::TempProgramDir &home) {
+            markedWithSize({number}, 20000)(home);
+            IniFile(home.filePath("data/misc.ini")).writeString("font toggle", "auto oem", "0");
+        });
+        tncsim::BbsStation::Message big = bulletin("Noise");
+        big.body = test::incompressibleText(20000);
+        QCOMPARE(demo.bbs->post(big), number);
+        const tncsim::BbsStation::Message &posted = *demo.bbs->message(number);
+        QVERIFY(
+            fbb::pack(demo.bbs->compressedText(posted), posted.subject, lzhuf::Variant::v0).size() >
+            CompressedFetch::bufferSize(20000));
+        demo.engine.automation().FetchMessages(Origin::User);
+        QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::FetchMessages); }));
+        QCOMPARE(demo.bbs->heard(),
+                 (QByteArrayList{"[prbykrx-1.0]", "F<" + QByteArray::number(number)}));
+        QCOMPARE(demo.list("ALL").front().status, status::unread);
+        QCOMPARE(demo.home.read("mail/ALL/" + QString::number(number) + ".txt"),
+                 demo.bbs->compressedText(posted));
+        QVERIFY(demo.prompter.shown.empty());
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // F7 with compressed sending, the mailbox answering the proposal as chosen, or not taking
+    // the identifier at all: the message's status, what reached the mailbox, and the notices.
+    void compressedSendAnswers_data() {
+        QTest::addColumn<char>("answer"); // 0: the user has no forwarding rights
+        QTest::addColumn<char>("status");
+        QTest::addColumn<int>("forwarded");
+        QTest::addColumn<QString>("notice"); // a part of the one notice; none when empty
+        QTest::newRow("already there") << '-' << status::read << 0 << "BID on 101_QQ1ZZZ";
+        QTest::newRow("rejected") << 'R' << status::unfinished << 0 << "hylkäsi viestin nro 101";
+        QTest::newRow("error") << 'E' << status::unfinished << 0 << "(BID 101_QQ1ZZZ) ehdotuksessa";
+        QTest::newRow("later") << '=' << status::notSent << 0 << QString();
+        QTest::newRow("held") << 'H' << status::read << 1 << "pidättää";
+        QTest::newRow("no forwarding rights")
+            << '\0' << status::notSent << 0
+            << "*** Error : [[prbykrx-1.0-ABFHM]] is not a valid command.";
+    }
+    void compressedSendAnswers() {
+        QFETCH(char, answer);
+        QFETCH(char, status);
+        QFETCH(int, forwarded);
+        QFETCH(QString, notice);
+        DemoSetup demo(compressedTransfers, writeMessage);
+        if (answer == '\0')
+            demo.bbs->refuseForwarding(true);
+        else
+            demo.bbs->answerProposal("101_QQ1ZZZ", answer);
+        demo.engine.automation().SendMessages();
+        QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::SendMessages); }));
+        QCOMPARE(demo.list("PERSONAL").front().status, status);
+        QCOMPARE(demo.bbs->forwarded().size(), std::size_t(forwarded));
+        QVERIFY(demo.bbs->sent().empty());
+        if (answer == '\0')
+            QCOMPARE(demo.bbs->heard(), (QByteArrayList{"[prbykrx-1.0-ABFHM]",
+                                                        "FA P QQ1ZZZ QQ2BBS QQ3ABC 101_QQ1ZZZ " +
+                                                            QByteArray::number(writtenText.size()),
+                                                        "F>"}));
+        const QStringList shown = shownTexts(demo);
+        QCOMPARE(shown.size(), notice.isEmpty() ? 0 : 1);
+        if (!notice.isEmpty())
+            QVERIFY2(shown.front().contains(notice), qPrintable(shown.front()));
+        QVERIFY(demo.runUntil([&] { return !anyLinkUp(demo); }));
+        // A message back to unfinished is not proposed again.
+        QCOMPARE(demo.store().BuildSendQueue(), status == status::notSent);
         QCOMPARE(demo.tnc.violationCount(), 0);
     }
 

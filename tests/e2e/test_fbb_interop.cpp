@@ -351,6 +351,31 @@ private slots:
         checkHeld(written, int(Written::text.size()));
     }
 
+    // F6 by a user whose PMS forwarding flag the sysop has turned off: LinFBB refuses the
+    // identifier, so no message comes compressed. The header asked for is failed, the others
+    // stay marked, one notice quotes the BBS, and the link goes.
+    void compressedFetchWithoutForwardingRights() {
+        const QString added = lab_.addUser("QQ6NOF", {"M", "F"});
+        QVERIFY2(added.isEmpty(), qPrintable(added));
+        auto settings = compressedTransfers;
+        settings.append(std::pair<QByteArray, QByteArray>{"oma kutsu", "QQ6NOF"});
+        ProgramAtFbb program(settings, markFetched);
+        QVERIFY(
+            program.waitFor([&] { return program.engine.hostMode().lineWatchdog().isActive(); }));
+        QVERIFY(fetchAll(program));
+        const std::vector<HeaderRecord> headers = program.list("PERSONAL");
+        QCOMPARE(headers.size(), std::size_t(fetched.size()));
+        QCOMPARE(headers.front().status, status::fetchFailed);
+        for (std::size_t i = 1; i < headers.size(); ++i)
+            QCOMPARE(headers.at(i).status, status::toFetch);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(program.prompter.shown.size(), std::size_t(1));
+        QVERIFY2(program.prompter.shown.front().text.contains(
+                     "*** Error : [[prbykrx-1.0]] is not a valid command."),
+                 qPrintable(program.prompter.shown.front().text));
+        QCOMPARE(program.tnc.violationCount(), 0);
+    }
+
 private:
     // The BBS lists the written message for its addressee with `size` and shows its text; it
     // keeps exactly the text of the file.

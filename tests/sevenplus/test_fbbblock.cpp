@@ -91,6 +91,8 @@ private slots:
     void resumedBlockIsRefused();
     void statusOfCraftedBlocks_data();
     void statusOfCraftedBlocks();
+    void scannerSettlesAsReadFramesDoes_data() { statusOfCraftedBlocks_data(); }
+    void scannerSettlesAsReadFramesDoes();
     void everyPrefixIsIncomplete_data();
     void everyPrefixIsIncomplete();
     void blockEdges_data();
@@ -259,6 +261,21 @@ void TestFbbBlock::statusOfCraftedBlocks() {
         QVERIFY(unpacked.text.startsWith("hello world") || unpacked.text.size() == 600);
     else
         QVERIFY(unpacked.text.isEmpty());
+}
+
+// Fed one more byte at a time, the scanner says a block is settled exactly when reading the
+// bytes so far whole gives a result other than "wait for more".
+void TestFbbBlock::scannerSettlesAsReadFramesDoes() {
+    QFETCH(QByteArray, block);
+    fbb::FrameScanner scanner;
+    for (qsizetype size = 0; size <= block.size(); ++size) {
+        const QByteArrayView prefix = QByteArrayView(block).first(size);
+        const int got = fbb::readFrames(prefix).status;
+        const bool waits = got == status::inHeader || got == status::inData || got == status::atEnd;
+        QVERIFY2(scanner.settled(prefix) == !waits,
+                 qPrintable(
+                     QString("prefix %1 of %2 reads as %3").arg(size).arg(block.size()).arg(got)));
+    }
 }
 
 void TestFbbBlock::everyPrefixIsIncomplete_data() {

@@ -29,4 +29,15 @@ inline QByteArray randomBytes(qsizetype size, quint32 seed) {
     return out;
 }
 
+// A message text that does not compress, the same for the same seed: any byte but NUL, which
+// the store turns into a blank. (With bytes from 129 to 158 in it the store converts the text
+// from OEM unless that conversion is off.)
+inline QByteArray incompressibleText(qsizetype size, quint32 seed = 1) {
+    QRandomGenerator gen(seed);
+    QByteArray out(size, '\0');
+    for (char &byte : out)
+        byte = static_cast<char>(1 + gen.bounded(255));
+    return out;
+}
+
 } // namespace krx::test

@@ -255,10 +255,10 @@ private slots:
 
     // After an identifier without "F" the mailbox answers ">" and "F<" brings the message as a
     // compressed block, its prompt after it; a number it lacks gets the cancel frame. Without
-    // the identifier "F<" is an unknown command.
+    // the identifier FBB does not take "F<": its first word is quoted in FBB's error.
     void fetchesACompressedMessage() {
         Session s;
-        QCOMPARE(s.ask("F< 261500"), "*** Unknown command F<\r" + prompt);
+        QCOMPARE(s.ask("F< 261500"), "*** Error : [F<] is not a valid command.\r" + prompt);
         QCOMPARE(s.ask("[TPK-1.80-$]"), QByteArray(">\r"));
         const BbsStation::Message &m = s.bbs.messages().front();
         QVERIFY(s.bbs.compressedText(m).startsWith("R:"));
@@ -321,6 +321,72 @@ private slots:
         QCOMPARE(s.ask("FA P QQ1ZZZ WW QQ3ABC 7_QQ1ZZZ 20\rF>"), QByteArray("FS -\rFF\r"));
         QVERIFY(s.ask("FQ").isEmpty());
         QVERIFY(s.link.open);
+    }
+
+    // A user without forwarding rights gets FBB's error and prompt for his identifier and for
+    // every forwarding command, with or without "F" in the identifier; nothing is forwarded.
+    void refusesAUserWithoutForwardingRights_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("quoted");
+        QTest::newRow("fetch identifier")
+            << QByteArray("[prbykrx-1.0]") << QByteArray("[prbykrx-1.0]");
+        QTest::newRow("forwarding identifier")
+            << QByteArray("[prbykrx-1.0-ABFHM]") << QByteArray("[prbykrx-1.0-ABFHM]");
+        QTest::newRow("F<") << QByteArray("F<5213") << QByteArray("F<5213");
+        QTest::newRow("F< in lower case") << QByteArray("f<261500") << QByteArray("F<261500");
+        QTest::newRow("proposal") << QByteArray("FA B QQ1ZZZ WW ALL 1_QQ1ZZZ 5")
+                                  << QByteArray("FA");
+        QTest::newRow("end of proposals") << QByteArray("F>") << QByteArray("F>");
+        QTest::newRow("long") << QByteArray("[" + QByteArray(50, 'x') + "]")
+                              << QByteArray("[" + QByteArray(38, 'x'));
+    }
+    void refusesAUserWithoutForwardingRights() {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, quoted);
+        Session s;
+        s.bbs.refuseForwarding(true);
+        QCOMPARE(s.ask(line), "*** Error : [" + quoted + "] is not a valid command.\r" + prompt);
+        QCOMPARE(s.ask("F<261500"), "*** Error : [F<261500] is not a valid command.\r" + prompt);
+        QVERIFY(s.bbs.forwarded().empty());
+        QVERIFY(s.link.open);
+        QVERIFY(s.bbs.heard().contains(line));
+    }
+
+    // A mailbox that takes the identifier may still refuse "F<", in the same words.
+    void refusesTheCompressedFetchAlone() {
+        Session s;
+        s.bbs.refuseCompressedFetch(true);
+        QCOMPARE(s.ask("[prbykrx-1.0]"), QByteArray(">\r"));
+        QCOMPARE(s.ask("F<261500"), "*** Error : [F<261500] is not a valid command.\r" + prompt);
+    }
+
+    // A proposal answered as chosen for its BID: no block follows any answer but "+" or "H",
+    // and the mailbox takes its turn ("FF") at once.
+    void answersAProposalAsChosen_data() {
+        QTest::addColumn<char>("answer");
+        QTest::addColumn<bool>("takesBlock");
+        QTest::newRow("already there") << '-' << false;
+        QTest::newRow("later") << '=' << false;
+        QTest::newRow("rejected") << 'R' << false;
+        QTest::newRow("error") << 'E' << false;
+        QTest::newRow("held") << 'H' << true;
+    }
+    void answersAProposalAsChosen() {
+        QFETCH(char, answer);
+        QFETCH(bool, takesBlock);
+        Session s;
+        s.bbs.answerProposal("7_qq1zzz", answer);
+        s.ask("[KRX-1.0-ABFHM]");
+        const QByteArray fs = "FS " + QByteArray(1, answer) + '\r';
+        QCOMPARE(s.ask("FA P QQ1ZZZ WW QQ3ABC 8_QQ1ZZZ 20\rF>"), QByteArray("FS +\r"));
+        s.bbs.received(s.link, fbb::pack("One\r\n", "One", lzhuf::Variant::v0));
+        QCOMPARE(s.ask("FA P QQ1ZZZ WW QQ3ABC 7_QQ1ZZZ 20\rF>"), takesBlock ? fs : fs + "FF\r");
+        if (takesBlock) {
+            s.link.take();
+            s.bbs.received(s.link, fbb::pack("Two\r\n", "Two", lzhuf::Variant::v0));
+            QCOMPARE(s.link.take(), QByteArray("FF\r"));
+        }
+        QCOMPARE(s.bbs.forwarded().size(), std::size_t(takesBlock ? 2 : 1));
     }
 
     // A broken block is a protocol error: the mailbox says so and hangs up, keeping nothing.

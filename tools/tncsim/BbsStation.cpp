@@ -12,7 +12,8 @@ namespace {
 
 constexpr int listedByL = 20;
 constexpr int challengePositions = 5;
-constexpr qint32 bigSize = 123456; // one size over 99999 moves the fields after it
+constexpr qint32 bigSize = 123456;        // one size over 99999 moves the fields after it
+constexpr qsizetype errorWordLength = 39; // FBB quotes at most this much of a refused command
 
 QByteArrayList wordsOf(const QByteArray &line) {
     return line.simplified().split(' ');
@@ -265,6 +266,22 @@ void BbsStation::forward(Connection &connection, Session &session, const QByteAr
         connection.disconnect();
 }
 
+char BbsStation::proposalAnswer(const QByteArray &bid) const {
+    const auto chosen = proposalAnswers_.find(bid.toUpper());
+    if (chosen != proposalAnswers_.end())
+        return chosen->second;
+    return knowsBid(bid) ? '-' : '+';
+}
+
+// FBB's text "*** Error : [$0] is not a valid command." with $0 the command's first word.
+QByteArray BbsStation::commandError(const QByteArray &word) {
+    return "*** Error : [" + word.left(errorWordLength) + "] is not a valid command.\r";
+}
+
+void BbsStation::refuseCommand(Connection &connection, const QByteArray &word) {
+    connection.send(commandError(word) + prompt());
+}
+
 bool BbsStation::knowsBid(const QByteArray &bid) const {
     for (const Message &m : messages_)
         if (QByteArray::number(m.number) + '_' + call() == bid)
@@ -276,10 +293,14 @@ bool BbsStation::knowsBid(const QByteArray &bid) const {
 
 // "[KRX-1.0-ABFHM]": the flags come after the last "-".
 void BbsStation::identifier(Connection &connection, Session &session, const QByteArray &line) {
+    if (forwardingRefused_) {
+        refuseCommand(connection, line.split(' ').front());
+        return;
+    }
     const QByteArray flags = line.mid(line.lastIndexOf('-') + 1);
     if (flags.contains('F')) {
         session.forward = std::make_shared<ForwardReceiver>(
-            [this](const QByteArray &bid) { return knowsBid(bid); });
+            [this](const QByteArray &bid) { return proposalAnswer(bid); });
         return;
     }
     session.identified = true;
@@ -317,12 +338,18 @@ void BbsStation::command(Connection &connection, Session &session, const QByteAr
         identifier(connection, session, line);
         return;
     }
-    if (session.identified && line.startsWith("F<")) {
+    const QByteArrayList words = wordsOf(line);
+    const QByteArray verb = words.front().toUpper();
+    if (line.startsWith("F<") && session.identified && !compressedFetchRefused_) {
         sendBlock(connection, line.mid(2));
         return;
     }
-    const QByteArrayList words = wordsOf(line);
-    const QByteArray verb = words.front().toUpper();
+    // The forwarding commands, from a user not forwarding.
+    if (verb.startsWith('F') && verb.size() >= 2 &&
+        QByteArrayView("<>ABFQS").contains(verb.at(1))) {
+        refuseCommand(connection, verb);
+        return;
+    }
     if (verb == "B" || verb == "D" || verb == "BYE") {
         connection.send("73 de " + call() + "\r");
         connection.disconnect();

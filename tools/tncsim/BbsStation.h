@@ -35,6 +35,11 @@ namespace krx::tncsim {
 // or, for a number without a message, FBB's cancel frame, each followed by the prompt. With
 // "F" the station forwards to the mailbox (see ForwardReceiver); what it receives is kept.
 //
+// A user without forwarding rights is refused as FBB refuses him, byte for byte: his
+// identifier line gets "*** Error : [" + the line + "] is not a valid command." and the prompt,
+// and so does each forwarding command ("F<5213", "FA", "F>") with its first word. A mailbox
+// may also refuse "F<" alone to a station it took the identifier from, in the same words.
+//
 // It also keeps FBB's unproto header service. Every new message's header goes out as a UI
 // frame to FBB, one line a frame: "5301 B 1234 ALL@WW QQ3ABC 261211 Subject". A UI frame to
 // the mailbox's unproto box (its own call unless set) reading "? " + M in 8 hexadecimal digits
@@ -98,6 +103,17 @@ public:
     QByteArray compressedText(const Message &message) const;
     // The next block answered to "F<" gets `fault`.
     void corruptNextBlock(BlockFault fault) { nextFault_ = fault; }
+    // The user has no forwarding rights: identifiers and forwarding commands are refused.
+    void refuseForwarding(bool refuse) { forwardingRefused_ = refuse; }
+    // "F<" is refused even after an identifier was taken.
+    void refuseCompressedFetch(bool refuse) { compressedFetchRefused_ = refuse; }
+    // A forwarded proposal of `bid` is answered `answer` ("-", "=", "R", "E" or "H") instead
+    // of "+" (or "-" for a BID the mailbox has).
+    void answerProposal(const QByteArray &bid, char answer) {
+        proposalAnswers_[bid.toUpper()] = answer;
+    }
+    // FBB's answer to a command it does not take from this user, the prompt not included.
+    static QByteArray commandError(const QByteArray &word);
     // The messages received by forwarding, in order.
     const std::vector<ForwardReceiver::Message> &forwarded() const { return forwarded_; }
     // The messages given with the send command, in order.
@@ -159,6 +175,9 @@ private:
     void sendBlock(Connection &connection, const QByteArray &number);
     void forward(Connection &connection, Session &session, const QByteArray &data);
     bool knowsBid(const QByteArray &bid) const;
+    char proposalAnswer(const QByteArray &bid) const;
+    // A forwarding command the mailbox does not take: its error and the prompt.
+    void refuseCommand(Connection &connection, const QByteArray &word);
     bool acceptsAnswer(const Session &session, const QByteArray &answer) const;
     void broadcast(const QByteArrayList &lines);
     void postBulletin();
@@ -176,6 +195,9 @@ private:
     std::vector<SentMessage> sent_;
     std::vector<ForwardReceiver::Message> forwarded_;
     BlockFault nextFault_ = BlockFault::none;
+    bool forwardingRefused_ = false;
+    bool compressedFetchRefused_ = false;
+    std::map<QByteArray, char> proposalAnswers_;
     int challenges_ = 0;
 };
 

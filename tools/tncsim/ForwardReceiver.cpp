@@ -11,8 +11,8 @@ constexpr int bidField = 5; // FA type from @bbs to BID size
 
 } // namespace
 
-ForwardReceiver::ForwardReceiver(std::function<bool(const QByteArray &)> known)
-    : known_(std::move(known)) {}
+ForwardReceiver::ForwardReceiver(std::function<char(const QByteArray &)> answer)
+    : answer_(std::move(answer)) {}
 
 QByteArray ForwardReceiver::bidOf(const QByteArray &proposal) {
     return proposal.split(' ').value(bidField).toUpper();
@@ -51,9 +51,9 @@ void ForwardReceiver::line(const QByteArray &line, Reply &reply) {
 void ForwardReceiver::answerProposals(Reply &reply) {
     QByteArray answers;
     for (const QByteArray &proposal : std::exchange(proposals_, {})) {
-        const bool has = known_(bidOf(proposal));
-        answers += has ? '-' : '+';
-        if (!has)
+        const char answer = answer_(bidOf(proposal));
+        answers += answer;
+        if (answer == '+' || answer == 'H')
             accepted_ << proposal;
     }
     reply.text += "FS " + answers + '\r';

@@ -10,9 +10,11 @@
 namespace krx::tncsim {
 
 // The mailbox's side of FBB's batch forwarding with a station whose identifier has "F": its
-// proposal lines up to "F>" are answered "FS" with "+" for each message the mailbox lacks and
-// "-" for one whose BID it has; the accepted messages then come as compressed blocks (version
-// 0), each checked and expanded; after the last the mailbox has nothing to offer ("FF"). A
+// proposal lines up to "F>" are answered "FS" with one character for each, as the mailbox
+// chooses by the BID: "+" to take it, "-" for one it has, or any of FBB's other answers ("="
+// later, "R" rejected, "E" error in the proposal, "H" taken but held); the messages answered
+// "+" or "H" then come as compressed blocks (version 0), each checked and expanded; after the
+// last the mailbox has nothing to offer ("FF"). A
 // station's "FF" is answered "FQ" and the mailbox hangs up; after the station's "FQ" it waits
 // for the station to hang up. A block that fails its check is a protocol error: the mailbox
 // says so and hangs up.
@@ -28,8 +30,8 @@ public:
         bool hangUp = false;
     };
 
-    // `known` tells whether the mailbox already has a message with a BID.
-    explicit ForwardReceiver(std::function<bool(const QByteArray &)> known);
+    // `answer` gives the answer to the proposal of a BID.
+    explicit ForwardReceiver(std::function<char(const QByteArray &)> answer);
 
     // The BID field of a proposal line, upper case.
     static QByteArray bidOf(const QByteArray &proposal);
@@ -43,7 +45,7 @@ private:
     void answerProposals(Reply &reply);
     void block(Reply &reply);
 
-    std::function<bool(const QByteArray &)> known_;
+    std::function<char(const QByteArray &)> answer_;
     LineBuffer lines_;
     QByteArrayList proposals_;
     QByteArrayList accepted_;
