@@ -49,4 +49,13 @@ inline constexpr BiText otherResult{"oli merkki ", "return value "};
 inline constexpr BiText compressedNoticeStart{"Viesti ", "Message #"};
 inline constexpr BiText compressedTransmittedNotice{" lähetetty: ", " transmited: "};
 
+// A message the BBS did not take with the plain send command: it is unfinished again, and the
+// notice quotes what the BBS answered.
+inline constexpr BiText sendRefusedStart{"BBS ei ottanut vastaan viestiä nro ",
+                                         "The BBS did not take message #"};
+inline constexpr BiText sendRefusedAnswer{". Se vastasi: ", ". It answered: "};
+inline constexpr BiText sendRefusedEnd{
+    "Viesti on nyt keskeneräinen: korjaa se ja lähetä uudelleen.",
+    "The message is unfinished now: correct it and send it again."};
+
 } // namespace krx::bbstexts
