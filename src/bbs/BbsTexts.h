@@ -87,5 +87,13 @@ inline constexpr BiText proposalFaulty{
 inline constexpr BiText heldByBbs{
     "BBS ottaa viestin nro %1 (BID %2) vastaan mutta pidättää sen ylläpitäjän tarkastettavaksi.",
     "The BBS takes message #%1 (BID %2) but holds it for its sysop to check."};
+// A message the BBS did not take with the plain send command: it is unfinished again, and the
+// notice quotes what the BBS answered.
+inline constexpr BiText sendRefusedStart{"BBS ei ottanut vastaan viestiä nro ",
+                                         "The BBS did not take message #"};
+inline constexpr BiText sendRefusedAnswer{". Se vastasi: ", ". It answered: "};
+inline constexpr BiText sendRefusedEnd{
+    "Viesti on nyt keskeneräinen: korjaa se ja lähetä uudelleen.",
+    "The message is unfinished now: correct it and send it again."};
 
 } // namespace krx::bbstexts

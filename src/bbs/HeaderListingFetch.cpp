@@ -1,7 +1,6 @@
 #include "bbs/HeaderListingFetch.h"
 
 #include "bbs/BbsTexts.h"
-#include "bbs/BufferedLines.h"
 #include "foundation/CodePage.h"
 #include "foundation/OemConversion.h"
 #include "foundation/Settings.h"
@@ -14,62 +13,59 @@ namespace krx {
 
 HeaderListingFetch::HeaderListingFetch(QsoChannel &channel, MessageStore &store,
                                        const Settings &settings)
-    : channel_(channel), store_(store), settings_(settings) {}
+    : channel_(channel), store_(store), settings_(settings),
+      answer_(channel, AnswerReader::PromptRule::Guarded,
+              {[this](const QByteArray &line) { return handleLine(line); },
+               [this](const QByteArray &) { atPrompt(); }, [](const QByteArray &) {}}) {}
 
 void HeaderListingFetch::handleResponse(const HostResponse &response) {
     if (response.code != textcodes::receivedText || channel_.procedureState().scriptActive)
         return;
-    QByteArray &buffer = channel_.procedureState().lineBuffer;
-    buffer += channel_.context().run.oem.receivedToAnsi(response.text.left(response.length));
-    while (const std::optional<QByteArray> line = takeLine(buffer)) {
-        bool emptied = false;
-        handleLine(*line, emptied);
-        if (emptied)
-            return;
+    answer_.receive(channel_.context().run.oem.receivedToAnsi(response.text.left(response.length)));
+}
+
+bool HeaderListingFetch::handleLine(const QByteArray &line) {
+    switch (channel_.procedureState().Procedure) {
+    case procedures::listingProbe:
+        if (!question_.isOpen()) // while it is, the answer decides what comes next
+            store_.ParseListLine(line, false);
+        return true;
+    case procedures::listingReceive:
+        store_.ParseListLine(line, true);
+        if (store_.lastStoredNumber() > store_.newestNumber())
+            store_.SetNewestNumber(store_.lastStoredNumber());
+        return true;
+    default:
+        return true; // what the BBS says before its first prompt
     }
 }
 
-void HeaderListingFetch::handleLine(const QByteArray &line, bool &bufferEmptied) {
+void HeaderListingFetch::atPrompt() {
     ProcedureState &state = channel_.procedureState();
-    const bool prompt = channel_.IsPrompt(line);
     switch (state.Procedure) {
     case procedures::headerListingFetch:
-        if (!prompt)
-            return;
-        state.lineBuffer.clear();
-        bufferEmptied = true;
         if (const qint32 newest = store_.newestNumber(); newest > 0) {
             requestListing(newest + 1);
         } else {
+            answer_.commandSent();
             channel_.send().SendText(channel_.channel(), "ll 1\r");
             state.Procedure = procedures::listingProbe;
         }
         return;
     case procedures::listingProbe:
         if (question_.isOpen())
-            return; // the answer decides what comes next
-        if (!prompt) {
-            store_.ParseListLine(line, false);
             return;
-        }
-        state.lineBuffer.clear();
-        bufferEmptied = true;
         if (const qint32 newest = store_.newestNumber(); newest >= 1) {
             askHowMany(newest);
         } else {
             // Not a listing this program can read: say so and leave the link to the user.
             state.Procedure = procedures::none;
+            answer_.stop();
             channel_.ShowText(stringToAnsi(bbstexts::listingNotRecognised.in(settings_.language)),
                               textcodes::notice);
         }
         return;
     case procedures::listingReceive:
-        if (!prompt) {
-            store_.ParseListLine(line, true);
-            if (store_.lastStoredNumber() > store_.newestNumber())
-                store_.SetNewestNumber(store_.lastStoredNumber());
-            return;
-        }
         channel_.send().SendCommand(channel_.channel(), "d", ReplyKind::Command);
         end();
         return;
@@ -99,12 +95,12 @@ void HeaderListingFetch::answered(qint32 newest, const std::optional<QString> &t
     }
     const qint32 from = std::max<qint32>(newest - count, 0);
     store_.SetNewestNumber(from);
-    channel_.procedureState().lineBuffer.clear();
     requestListing(from + 1);
 }
 
 void HeaderListingFetch::requestListing(qint32 from) {
     store_.BeginListing();
+    answer_.commandSent();
     channel_.send().SendText(channel_.channel(),
                              settings_.listCommand + ' ' + QByteArray::number(from) + "-\r");
     channel_.procedureState().Procedure = procedures::listingReceive;
@@ -112,6 +108,7 @@ void HeaderListingFetch::requestListing(qint32 from) {
 
 void HeaderListingFetch::end() {
     question_.cancel();
+    answer_.stop();
     store_.FinishListing();
     channel_.EndAutomation();
 }

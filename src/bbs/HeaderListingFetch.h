@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bbs/AnswerReader.h"
 #include "foundation/Prompter.h"
 #include "terminal/ProcedureTable.h"
 
@@ -15,7 +16,9 @@ struct Settings;
 // it asks for the headers above the newest number it knows, or, knowing none, probes the
 // newest message with "ll 1" and asks the user how far back to list; each listing line goes
 // to the store, which files it by the list rules; at the prompt after the listing the link is
-// closed. A question never stops the line: the phase waits for its answer.
+// closed. A question never stops the line: the phase waits for its answer. The listing ends at
+// the BBS's prompt after which nothing more comes (see AnswerReader): a subject that looks
+// like the prompt is a listing line.
 class HeaderListingFetch final : public ProcedureHandler {
 public:
     static constexpr int defaultCount = 200;
@@ -26,8 +29,8 @@ public:
     void linkLost() override;
 
 private:
-    // Handles the lines in the channel's line buffer; false when the buffer was emptied.
-    void handleLine(const QByteArray &line, bool &bufferEmptied);
+    bool handleLine(const QByteArray &line);
+    void atPrompt();
     void askHowMany(qint32 newest);
     void answered(qint32 newest, const std::optional<QString> &text);
     void requestListing(qint32 from);
@@ -37,6 +40,7 @@ private:
     MessageStore &store_;
     const Settings &settings_;
     PendingQuestion question_;
+    AnswerReader answer_;
 };
 
 } // namespace krx

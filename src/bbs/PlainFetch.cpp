@@ -1,7 +1,6 @@
 #include "bbs/PlainFetch.h"
 
 #include "bbs/BbsTexts.h"
-#include "bbs/BufferedLines.h"
 #include "bbs/FetchedMessage.h"
 #include "foundation/Settings.h"
 #include "hostmode/SendOperations.h"
@@ -12,7 +11,10 @@
 namespace krx {
 
 PlainFetch::PlainFetch(QsoChannel &channel, MessageStore &store, const Settings &settings)
-    : channel_(channel), store_(store), settings_(settings), notices_(channel) {}
+    : channel_(channel), store_(store), settings_(settings), notices_(channel),
+      answer_(channel, AnswerReader::PromptRule::Guarded,
+              {[this](const QByteArray &line) { return handleLine(line); },
+               [this](const QByteArray &) { atPrompt(); }, [](const QByteArray &) {}}) {}
 
 void PlainFetch::handleResponse(const HostResponse &response) {
     ProcedureState &state = channel_.procedureState();
@@ -21,65 +23,58 @@ void PlainFetch::handleResponse(const HostResponse &response) {
     if (state.Procedure == procedures::plainFetch)
         channel_.tauko().stop();
     // The message files keep the text as the BBS sent it: no code-page conversion here.
-    QByteArray data = response.text.left(response.length);
-    // A CR LF split between two records is one line end, not an LF starting the next line.
-    if (std::exchange(lineEndAtRecordEnd_, data.endsWith('\r')) && data.startsWith('\n'))
-        data.remove(0, 1);
-    state.lineBuffer += data;
-    while (const std::optional<QByteArray> line = takeLine(state.lineBuffer))
-        if (!handleLine(*line))
-            return;
+    answer_.receive(response.text.left(response.length));
+    // The wait for the silence after the prompt is no part of the transfer's speed.
+    if (answer_.holdsPrompt())
+        channel_.meter().HoldMeter();
 }
 
 bool PlainFetch::handleLine(const QByteArray &line) {
-    ProcedureState &state = channel_.procedureState();
-    switch (state.Procedure) {
-    case procedures::plainFetch:
-        if (!channel_.IsPrompt(line))
-            return true;
-        state.lineBuffer.clear();
-        startNextMessage();
-        return false;
-    case procedures::plainFetchReceive:
-        return receiveLine(line);
-    default:
-        return true;
-    }
-}
-
-bool PlainFetch::receiveLine(const QByteArray &line) {
-    // A prompt before the text has begun is part of what the BBS prints before the message.
-    if ((bodyStarted_ && channel_.IsPrompt(line)) ||
-        channel_.linkState() == LinkState::Disconnected) {
-        channel_.procedureState().lineBuffer.clear();
-        messageEnded();
-        return false;
-    }
-    const bool written = file_.write(line + "\r\n") == line.size() + 2;
-    if (!written) {
-        notices_.fileError(file_.fileName(), file_.errorString());
-        file_.remove();
+    if (channel_.procedureState().Procedure != procedures::plainFetchReceive)
+        return true; // what the BBS says before its first prompt
+    if (channel_.linkState() == LinkState::Disconnected) {
+        file_.discard(); // the text may be cut short; the header stays marked
         end();
         return false;
     }
-    if (line.isEmpty()) {
-        bytes_ += 2;
-    } else {
-        bodyStarted_ = true;
-        bytes_ += int(line.size());
+    if (!textBegun_ && !line.isEmpty()) {
+        textBegun_ = true;
+        refused_ = line.startsWith(errorLineMark);
     }
+    if (refused_)
+        return true; // the rest of the BBS's answer, up to its prompt
+    if (!file_.write(line + "\r\n")) {
+        fileError();
+        return false;
+    }
+    bytes_ += line.isEmpty() ? 2 : int(line.size());
     channel_.meter().StepMeter(bytes_);
     return true;
 }
 
-void PlainFetch::messageEnded() {
-    file_.close();
-    if (channel_.linkState() == LinkState::Disconnected) {
-        file_.remove(); // the text may be cut short; the header stays marked
-        end();
+void PlainFetch::atPrompt() {
+    switch (channel_.procedureState().Procedure) {
+    case procedures::plainFetch:
+        startNextMessage();
+        return;
+    case procedures::plainFetchReceive:
+        messageEnded();
+        return;
+    default:
         return;
     }
-    reportDone();
+}
+
+void PlainFetch::messageEnded() {
+    if (refused_) {
+        file_.discard();
+        store_.FetchFailed();
+    } else if (file_.commit()) {
+        reportDone();
+    } else {
+        fileError();
+        return;
+    }
     // Headers marked while this round ran are fetched on the same connection.
     if (store_.hakulista().isEmpty())
         store_.BuildFetchQueue(true);
@@ -103,18 +98,27 @@ void PlainFetch::startNextMessage() {
 }
 
 bool PlainFetch::startMessage() {
-    file_.setFileName(store_.fetchMessagePath());
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file_.open(store_.fetchMessagePath())) {
         notices_.fileError(file_.fileName(), file_.errorString());
+        file_.discard();
         return false;
     }
     channel_.procedureState().Procedure = procedures::plainFetchReceive;
-    bodyStarted_ = false;
+    textBegun_ = false;
+    refused_ = false;
     bytes_ = 0;
+    answer_.commandSent();
     const QByteArray number = store_.fetchBbsNumber();
     channel_.send().SendText(channel_.channel(), settings_.readCommand + ' ' + number + '\r');
     notices_.openMeter(number, bbstexts::receptionCaptionEnd, store_.fetchSize());
     return true;
+}
+
+// A message file that cannot be written: the user is told, the header stays marked.
+void PlainFetch::fileError() {
+    notices_.fileError(file_.fileName(), file_.errorString());
+    file_.discard();
+    end();
 }
 
 void PlainFetch::end() {
@@ -123,6 +127,8 @@ void PlainFetch::end() {
 }
 
 void PlainFetch::finish() {
+    answer_.stop();
+    file_.discard();
     channel_.meter().CloseMeter();
     store_.FetchRoundEnded();
     channel_.EndAutomation();
@@ -130,10 +136,6 @@ void PlainFetch::finish() {
 
 void PlainFetch::linkLost() {
     channel_.tauko().stop();
-    if (file_.isOpen()) {
-        file_.close();
-        file_.remove();
-    }
     finish();
 }
 

@@ -44,6 +44,12 @@ void TransferNotices::fileError(const QString &path, const QString &error) {
            QLatin1Char('\n') + error);
 }
 
+void TransferNotices::sendRefused(const QByteArray &number, const QByteArray &answer) {
+    notify(bbstexts::sendRefusedStart.in(language()) + QString::fromLatin1(number) +
+           bbstexts::sendRefusedAnswer.in(language()) + ansiToString(answer) + QLatin1Char('\n') +
+           bbstexts::sendRefusedEnd.in(language()));
+}
+
 void TransferNotices::notify(const QString &text) {
     channel_.context().run.services.prompter.notify(QString(), text, MessageIcon::Error);
 }

@@ -31,6 +31,8 @@ public:
     // A message file that cannot be created or read: the user is told without the line
     // waiting for him.
     void fileError(const QString &path, const QString &error);
+    // The BBS refused message `number` with `answer` (its own words, in the ANSI code page).
+    void sendRefused(const QByteArray &number, const QByteArray &answer);
 
 private:
     Language language() const;

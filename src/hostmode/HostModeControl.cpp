@@ -449,6 +449,10 @@ void HostModeControl::SendCommand(int channel, const QByteArray &command, ReplyK
     queue(frame, kind);
 }
 
+int HostModeControl::answerQuietMs(int) const {
+    return transport_ ? transport_->answerQuietMs() : radioAnswerQuietMs;
+}
+
 int HostModeControl::transmitRoom(int) const {
     return context_.settings.transportCode == agwpeTransport ? -200 : -link_.kanavien_maara();
 }

@@ -55,6 +55,7 @@ public:
     void SendCommand(int channel, const QByteArray &command,
                      ReplyKind kind = ReplyKind::Command) override;
     int transmitRoom(int channel) const override;
+    int answerQuietMs(int channel) const override;
     // A key press of the user: an idle line is polled at the fast pace again.
     void wake();
 

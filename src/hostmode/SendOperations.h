@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transport/AnswerQuiet.h"
 #include "transport/HostResponse.h"
 
 #include <QByteArray>
@@ -20,6 +21,9 @@ public:
                              ReplyKind kind = ReplyKind::Command) = 0;
     // The figure the transfer procedures pace their outgoing data with.
     virtual int transmitRoom(int channel) const = 0;
+    // How long the mailbox on a channel must be silent before its answer is taken as whole;
+    // the transport of the channel tells.
+    virtual int answerQuietMs(int /*channel*/) const { return radioAnswerQuietMs; }
 };
 
 } // namespace krx

@@ -57,8 +57,10 @@ ValmisResult valmis(QByteArrayView received, const QString &path, lzhuf::Variant
     if (unpacked.status != fbb::blockstatus::complete)
         return result;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(unpacked.text) != unpacked.text.size() ||
-        !file.commit())
+    // Unbuffered: a buffered write that fails only when the file is closed would go unseen by
+    // the save file, which would then put the cut file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(unpacked.text) != unpacked.text.size() || !file.commit())
         result.status = fbb::blockstatus::writeFailed;
     return result;
 }

@@ -26,7 +26,13 @@ void TransferMeter::OpenMeter(const QString &caption, int maximum) {
 
 void TransferMeter::StepMeter(int position) {
     position_ = position;
+    if (open_ && !cpsTimer_->isActive())
+        cpsTimer_->start();
     emit changed();
+}
+
+void TransferMeter::HoldMeter() {
+    cpsTimer_->stop();
 }
 
 void TransferMeter::CloseMeter() {

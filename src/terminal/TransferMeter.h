@@ -23,6 +23,9 @@ public:
 
     void OpenMeter(const QString &caption, int maximum);
     void StepMeter(int position);
+    // Nothing moves for a while (a message that may be whole waits to be confirmed): the speed
+    // stops counting time until the next step.
+    void HoldMeter();
     void CloseMeter();
 
     bool isOpen() const { return open_; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transport/AnswerQuiet.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -33,6 +35,9 @@ public:
     // No request is in flight, so nothing can arrive: the poll tick may rest until the next
     // frame is given.
     virtual void pauseTicks() {}
+    // How long a mailbox reached through this transport must be silent before its answer is
+    // taken as whole (see AnswerQuiet.h). A transport without radio pauses may say less.
+    virtual int answerQuietMs() const { return radioAnswerQuietMs; }
 
 signals:
     // Bytes have arrived and can be taken with TakeResponse.

@@ -3,6 +3,7 @@
 #include "../store/StoreFixture.h"
 #include "../terminal/ChannelFixture.h"
 #include "store/MessageStore.h"
+#include "transport/AnswerQuiet.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -35,6 +36,8 @@ public:
         send.clear();
     }
     void linkLost() { linkStatus("(1) DISCONNECTED fm QQ2BBS"); }
+    // The BBS says nothing more for the link's quiet time: what it said is its whole answer.
+    void silence() { clock.advance(radioAnswerQuietMs); }
 
     // Fetch side: the default list with these headers, the marked ones queued.
     void queueFetch(const std::vector<HeaderRecord> &all) {

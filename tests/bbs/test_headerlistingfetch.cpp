@@ -1,6 +1,8 @@
 #include "../store/StoreFixture.h"
 #include "../terminal/ChannelFixture.h"
+#include "bbs/AnswerReader.h"
 #include "bbs/HeaderListingFetch.h"
+#include "transport/AnswerQuiet.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -22,10 +24,12 @@ constexpr char prompt[] = "(1) QQ2BBS BBS (H for help) >\r\n";
 // and a message store beside it.
 class ListingFixture : public test::ChannelFixture {
 public:
-    ListingFixture()
-        : ChannelFixture([](Settings &s) {
+    explicit ListingFixture(const Adjust &adjust = {})
+        : ChannelFixture([&adjust](Settings &s) {
               s.homeBbs = "QQ2BBS";
               s.listCommand = "LR";
+              if (adjust)
+                  adjust(s);
           }),
           store(stores.started()) {
         home.write("autocon/bbs.txt", "c QQ2BBS\r\n");
@@ -40,6 +44,14 @@ public:
         setLinkState(LinkState::Connected);
         linkStatus("(1) CONNECTED to QQ2BBS");
         send.clear();
+    }
+
+    // The BBS says nothing more for the link's quiet time: what it said is its whole answer.
+    void silence() { clock.advance(radioAnswerQuietMs); }
+    // The BBS's whole answer.
+    void answer(const QByteArray &text) {
+        response(7, text);
+        silence();
     }
 
     test::StoreFixture stores;
@@ -59,11 +71,11 @@ private slots:
         f.connect();
         f.response(7, "[FBB-7.0.11-AB1FHMRX$]\r7 new messages\r");
         QVERIFY(f.send.texts.isEmpty());
-        f.response(7, QByteArray("Hello QQ1ZZZ\r") + prompt);
+        f.answer(QByteArray("Hello QQ1ZZZ\r") + prompt);
         QCOMPARE(f.send.texts, QByteArrayList{"ll 1\r"});
         QCOMPARE(f.engine->procedureState().Procedure, int(procedures::listingProbe));
 
-        f.response(7, listingLine(261700) + prompt);
+        f.answer(listingLine(261700) + prompt);
         QCOMPARE(f.send.texts.size(), 1); // the question is open; the line goes on meanwhile
         f.prompter.inputNext(QStringLiteral("50"));
         QCoreApplication::sendPostedEvents();
@@ -74,7 +86,7 @@ private slots:
         // The listing, one line split across two records, the prompt with the last lines.
         const QByteArray second = listingLine(261652, "QQ1ZZZ");
         f.response(7, listingLine(261651) + second.left(20));
-        f.response(7, second.mid(20) + listingLine(261653) + prompt);
+        f.answer(second.mid(20) + listingLine(261653) + prompt);
         QCOMPARE(f.send.commands.last(), QByteArray("d"));
         QCOMPARE(f.ended.size(), 1);
         QCOMPARE(f.ended[0][0].toInt(), int(procedures::headerListingFetch));
@@ -89,7 +101,7 @@ private slots:
         ListingFixture f;
         f.store.SetNewestNumber(4711);
         f.connect();
-        f.response(7, prompt);
+        f.answer(prompt);
         QCOMPARE(f.send.texts, QByteArrayList{"LR 4712-\r"});
         QCOMPARE(f.engine->procedureState().Procedure, int(procedures::listingReceive));
         QVERIFY(f.prompter.inputPrompts.isEmpty());
@@ -121,22 +133,66 @@ private slots:
         ListingFixture f;
         f.connect();
         f.engine->procedureState().unattended = unattended;
-        f.response(7, prompt);
+        f.answer(prompt);
         for (const std::optional<QString> &answer : answers)
             f.prompter.inputNext(answer);
-        f.response(7, QByteArray("005000 BF   29352 ALL   @WW     QQ3ABC 0127/1730 Newest\r") +
-                          prompt);
+        f.answer(QByteArray("005000 BF   29352 ALL   @WW     QQ3ABC 0127/1730 Newest\r") + prompt);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(f.prompter.inputPrompts.size(), boxes);
         QCOMPARE(f.send.texts.last(), request);
+    }
+
+    // A listing line that passes the prompt test (the prompt set to ">", a subject with ">")
+    // is filed, even as the last line of a record followed by a pause shorter than the quiet
+    // time; the listing ends at the BBS's prompt followed by the silence.
+    void aSubjectLikeThePromptIsFiled() {
+        ListingFixture f([](Settings &s) {
+            s.bbsPrompt = ">";
+            s.bbsPromptSet = true;
+        });
+        f.store.SetNewestNumber(261650);
+        f.connect();
+        f.answer(prompt);
+        QByteArray hostile = listingLine(261652);
+        hostile.insert(hostile.size() - 1, " -> QQ2BBS BBS (H for help) >");
+        f.response(7, listingLine(261651) + hostile);
+        f.clock.advance(radioAnswerQuietMs - 1);
+        QVERIFY(f.send.commands.isEmpty());
+        f.response(7, listingLine(261653) + prompt);
+        f.clock.advance(radioAnswerQuietMs - 1);
+        QVERIFY(f.send.commands.isEmpty());
+        f.silence();
+        QCOMPARE(f.send.commands, QByteArrayList{"d"});
+        QCOMPARE(f.store.newestNumber(), 261653);
+        QCOMPARE(f.stores.readList("ALL").size(), std::size_t(3));
+        QCOMPARE(f.ended.size(), 1);
+    }
+
+    // LinFBB's paging questions in a listing are answered with a CR; the listing line after
+    // one is filed whole.
+    void pagingQuestionsAreAnswered() {
+        ListingFixture f;
+        f.store.SetNewestNumber(261650);
+        f.connect();
+        f.answer(prompt);
+        f.response(7, "\rMsg#   TSLD  Size To    @Route  From   Date/Time Subject\r" +
+                          listingLine(261651) + listingPagingQuestion);
+        QCOMPARE(f.send.texts.last(), QByteArray("\r"));
+        f.response(7, listingLine(261652) + listingLine(261653) + "\rYou have 2 new messages.\r" +
+                          pagingQuestion);
+        QCOMPARE(f.send.texts, (QByteArrayList{"LR 261651-\r", "\r", "\r"}));
+        f.answer(prompt);
+        QCOMPARE(f.send.commands, QByteArrayList{"d"});
+        QCOMPARE(f.stores.readList("ALL").size(), std::size_t(3));
+        QCOMPARE(f.store.newestNumber(), 261653);
     }
 
     // A link that goes while the question is open ends the fetch; the late answer is ignored.
     void aLinkLostWhileAskingIgnoresTheAnswer() {
         ListingFixture f;
         f.connect();
-        f.response(7, prompt);
-        f.response(7, listingLine(261700) + prompt);
+        f.answer(prompt);
+        f.answer(listingLine(261700) + prompt);
         f.linkStatus("(1) DISCONNECTED fm QQ2BBS");
         QCOMPARE(f.ended.size(), 1);
         f.prompter.inputNext(QStringLiteral("50"));
@@ -149,8 +205,8 @@ private slots:
     void anUnreadableListingIsReported() {
         ListingFixture f;
         f.connect();
-        f.response(7, prompt);
-        f.response(7, QByteArray("7 new messages\r") + prompt);
+        f.answer(prompt);
+        f.answer(QByteArray("7 new messages\r") + prompt);
         QCOMPARE(f.store.newestNumber(), 0);
         QVERIFY(f.stores.readList("ALL").empty());
         QCOMPARE(f.engine->procedureState().Procedure, int(procedures::none));

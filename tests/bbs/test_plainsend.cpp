@@ -1,4 +1,5 @@
 #include "MailFixture.h"
+#include "bbs/AnswerReader.h"
 #include "bbs/PlainSend.h"
 
 using namespace krx;
@@ -26,10 +27,14 @@ public:
         connect(procedures::plainSend);
         response(7, "[FBB-7.0.11-AB1FHMRX$]\rHello QQ1ZZZ\r" + QByteArray(bbsPrompt));
     }
-    // The BBS asks for the title, then for the text.
+    // The BBS asks for the title, then for the text, each time silent after its question.
     void askTitleAndText() {
-        response(7, "Enter title of message:\r");
-        response(7, "Enter text of message, end with /EX or Ctrl-Z:\r");
+        answer("Enter the title for this message to QQ3ABC : \r");
+        answer("Enter the text for this message, end with Ctrl-Z or /EX on a blank line) : \r");
+    }
+    void answer(const QByteArray &text) {
+        response(7, text);
+        silence();
     }
     // Polls until the text is out; the chunks sent.
     QByteArrayList sendText() {
@@ -203,6 +208,123 @@ private slots:
         QCOMPARE(f.send.commands, QByteArrayList{"d"});
         QCOMPARE(f.sentStatus(0), status::read);
         QCOMPARE(f.sentStatus(1), status::read);
+    }
+
+    // The BBS refuses the send command, or cancels the message after its title: neither the
+    // title (after a refused command) nor the text goes, the message is unfinished again and a
+    // notice quotes the BBS, and the next message goes at the BBS's prompt. Between records the
+    // BBS pauses for less than the quiet time; after the last one it is silent.
+    void aRefusal_data() {
+        QTest::addColumn<QByteArrayList>("records");
+        QTest::addColumn<QList<int>>("pauses");
+        QTest::addColumn<bool>("titleSent");
+        QTest::addColumn<QString>("quoted");
+        const QByteArray prompt = bbsPrompt;
+        const QByteArray unread = "\rYou have 2 new (unread) message(s).\r\r";
+        const int shorter = radioAnswerQuietMs - 1;
+        const QByteArray titleQuestion = "Enter the title for this message to QQ3ABC : \r";
+        const QByteArray cancelled =
+            "Message for QQ3ABC has been cancelled (message has no title).\r";
+        QTest::newRow("an address LinFBB refuses")
+            << QByteArrayList{"*** Error : The address for QQ9BBS@XX is incorrect.\r" + unread +
+                              prompt}
+            << QList<int>{radioAnswerQuietMs} << false
+            << QStringLiteral("*** Error : The address for QQ9BBS@XX is incorrect.");
+        QTest::newRow("an error line, the prompt after a pause")
+            << QByteArrayList{"*** Error : The 'To' field is missing.\r", unread + prompt}
+            << QList<int>{shorter, radioAnswerQuietMs} << false
+            << QStringLiteral("*** Error : The 'To' field is missing.");
+        QTest::newRow("an error line, the prompt after the silence")
+            << QByteArrayList{"*** Error : The 'To' field is missing.\r", unread + prompt}
+            << QList<int>{radioAnswerQuietMs, 0} << false
+            << QStringLiteral("*** Error : The 'To' field is missing.");
+        QTest::newRow("the prompt alone") << QByteArrayList{prompt} << QList<int>{0} << false
+                                          << QStringLiteral("(1) QQ2BBS BBS (H for help) >");
+        QTest::newRow("cancelled after the title")
+            << QByteArrayList{titleQuestion, cancelled + unread + prompt}
+            << QList<int>{radioAnswerQuietMs, radioAnswerQuietMs} << true
+            << QString::fromLatin1(cancelled.chopped(1));
+        QTest::newRow("cancelled, the prompt after a pause")
+            << QByteArrayList{titleQuestion, cancelled, unread + prompt}
+            << QList<int>{radioAnswerQuietMs, shorter, radioAnswerQuietMs} << true
+            << QString::fromLatin1(cancelled.chopped(1));
+    }
+    void aRefusal() {
+        QFETCH(QByteArrayList, records);
+        QFETCH(QList<int>, pauses);
+        QFETCH(bool, titleSent);
+        QFETCH(QString, quoted);
+        SendFixture f([](Settings &s) { s.language = Language::English; });
+        f.write({test::header(firstLocal, status::notSent, 'P', "QQ3ABC"),
+                 test::header(firstLocal + 1, status::notSent, 'P', "QQ5XYZ")},
+                {"K 1\r\nB\r\n", "Two\r\n"});
+        f.start();
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            f.response(7, records.at(i));
+            f.clock.advance(pauses.at(i));
+        }
+        QByteArrayList expected{"SP QQ3ABC@WW\r"};
+        if (titleSent)
+            expected << "Title\r";
+        expected << "SP QQ5XYZ@WW\r";
+        QCOMPARE(f.send.texts, expected);
+        QVERIFY(f.send.bytesSent.isEmpty());
+        QCOMPARE(f.sentStatus(0), status::unfinished);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(f.prompter.shown.size(), std::size_t(1));
+        const QString notice = f.prompter.shown.front().text;
+        QVERIFY2(notice.startsWith("The BBS did not take message #101. It answered: "),
+                 qPrintable(notice));
+        QVERIFY2(notice.contains(quoted), qPrintable(notice));
+        QVERIFY(notice.endsWith("The message is unfinished now: correct it and send it again."));
+
+        f.askTitleAndText();
+        QCOMPARE(f.sendText().join(), QByteArray("Two\r\n"));
+        f.response(7, "Message stored.\r" + QByteArray(bbsPrompt));
+        QCOMPARE(f.sentStatus(1), status::read);
+        QCOMPARE(f.send.commands, QByteArrayList{"d"});
+        QCOMPARE(f.ended.size(), 1);
+    }
+
+    // A line before the title question is no refusal; the title goes only when the BBS has
+    // been silent after its question, the text likewise.
+    void theTitleWaitsForTheWholeAnswer() {
+        SendFixture f;
+        f.writeOne("Text\r\n");
+        f.start();
+        f.response(7, "WP has no routing to QQ3ABC. Press ENTER to abort and re-address.\r");
+        f.clock.advance(radioAnswerQuietMs - 1);
+        f.response(7, "Enter the title for this message to QQ3ABC : \r");
+        f.clock.advance(radioAnswerQuietMs - 1);
+        QCOMPARE(f.send.texts, QByteArrayList{"SP QQ3ABC@WW\r"});
+        f.clock.advance(1);
+        QCOMPARE(f.send.texts, (QByteArrayList{"SP QQ3ABC@WW\r", "Title\r"}));
+        f.response(7,
+                   "Enter the text for this message, end with Ctrl-Z or /EX on a blank line) : ");
+        f.clock.advance(radioAnswerQuietMs - 1);
+        QCOMPARE(f.procedure(), int(procedures::plainSendText));
+        f.clock.advance(1);
+        QCOMPARE(f.procedure(), int(procedures::plainSendData));
+        QCOMPARE(f.sendText().join(), QByteArray("Text\r\n"));
+        QCOMPARE(f.sentStatus(0), status::read);
+    }
+
+    // LinFBB pages the answer to "/EX" too: the question is answered, then the next message
+    // goes at the prompt.
+    void aPagingQuestionBeforeThePrompt() {
+        SendFixture f;
+        f.write({test::header(firstLocal, status::notSent, 'P', "QQ3ABC"),
+                 test::header(firstLocal + 1, status::notSent, 'P', "QQ5XYZ")},
+                {"One\r\n", "Two\r\n"});
+        f.start();
+        f.askTitleAndText();
+        f.sendText();
+        f.response(7, "Mid: 105_QQ2BBS  Size: 5 bytes\r\rYou have 2 new (unread) message(s).\r" +
+                          QByteArray(pagingQuestion));
+        QCOMPARE(f.send.texts.last(), QByteArray("\r"));
+        f.response(7, bbsPrompt);
+        QCOMPARE(f.send.texts.last(), QByteArray("SP QQ5XYZ@WW\r"));
+        QCOMPARE(f.sentStatus(0), status::read);
     }
 
     // The link goes in the middle of the text: the message stays unsent.

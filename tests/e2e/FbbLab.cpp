@@ -129,6 +129,15 @@ QString FbbLab::turnPagingOff(const QByteArray &call) {
     return QStringLiteral("paging stays on: ") + QString::fromLatin1(link.heard);
 }
 
+QString FbbLab::pageEvery(const QByteArray &call, int lines) {
+    QString error;
+    const QByteArray said = answer(call, "OP " + QByteArray::number(lines - 1), &error);
+    if (!error.isEmpty())
+        return error;
+    const QByteArray expected = "You will now have " + QByteArray::number(lines) + " lines";
+    return said.contains(expected) ? QString() : QString::fromLatin1(said);
+}
+
 QByteArray FbbLab::answer(const QByteArray &call, const QByteArray &command, QString *error) {
     tncsim::BridgeStation bridge(bbsCall, QHostAddress::LocalHost, telnetPort);
     StationLink link(bridge, call);

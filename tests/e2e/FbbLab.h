@@ -31,6 +31,9 @@ public:
     // of `flags` toggled as the sysop's "EU" toggles it (M telnet access, F PMS forwarding).
     // Empty when done, otherwise what went wrong.
     QString addUser(const QByteArray &call, const QStringList &flags);
+    // Paging on in the user's record, a page of `lines` lines and the question: LinFBB's
+    // "OP n" gives a page of n + 1. Empty when done, otherwise what went wrong.
+    static QString pageEvery(const QByteArray &call, int lines);
     // What the BBS answers `call` to one command, as on the air: everything after the command
     // up to and with its next prompt. Empty, and why in error, when there is no such answer.
     static QByteArray answer(const QByteArray &call, const QByteArray &command, QString *error);

@@ -23,6 +23,7 @@
 #include "tncsim/MonitorFrame.h"
 #include "tncsim/NodeStation.h"
 #include "tncsim/Tnc.h"
+#include "transport/AnswerQuiet.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -33,7 +34,8 @@ using Origin = Automation::Origin;
 
 namespace {
 
-constexpr qint64 patienceMs = 60000;
+// Simulated time: every answer of the mailbox is whole only after the link's quiet time.
+constexpr qint64 patienceMs = 600000;
 
 // The demo program directory, copied, with its settings changed where a test says so.
 class DemoSetup {
@@ -208,6 +210,76 @@ QStringList shownTexts(DemoSetup &demo) {
     return texts;
 }
 
+// Written messages in the personal list and their files, not yet sent: to QQ3ABC and to
+// QQ5XYZ, each by the route and with the title given.
+struct Written {
+    QByteArray to;
+    QByteArray via;
+    QByteArray title;
+};
+void writeMessages(test::TempProgramDir &home, const QList<Written> &messages) {
+    QByteArray list = ListFile::mark;
+    qint32 number = 101;
+    for (const Written &message : messages) {
+        HeaderRecord written;
+        written.kind = 'P';
+        written.status = status::notSent;
+        written.number = number;
+        written.to = message.to;
+        written.via = message.via;
+        written.from = QByteArray("QQ1ZZZ");
+        written.bid = QByteArray::number(number) + "_QQ1ZZZ";
+        written.title = message.title;
+        written.size = int(writtenText.size());
+        list += written.encode();
+        home.write("mail/PERSONAL/" + QString::number(number) + ".txt", writtenText);
+        ++number;
+    }
+    home.write("data/PERSONAL.lst", list);
+}
+
+// The headers of messages posted during a test are not captured from their broadcasts: the
+// gap a fresh store sees would start a header listing beside the fetch under test, and the
+// personal messages it marks would be fetched in the same round.
+void withoutUnprotoCapture(test::TempProgramDir &home) {
+    IniFile(home.filePath("KRX.INI")).writeString("laatikko", "unproto ota", "0");
+}
+
+// Marked headers of the default list for these mailbox numbers, the mailbox's prompt set when
+// given; no header is captured from a broadcast.
+std::function<void(test::TempProgramDir &)> marked(const QList<qint32> &numbers,
+                                                   const QByteArray &bbsPrompt = {}) {
+    return [numbers, bbsPrompt](test::TempProgramDir &home) {
+        QByteArray list = ListFile::mark;
+        for (const qint32 number : numbers)
+            list += markedHeader(number).encode();
+        home.write("data/ALL.lst", list);
+        withoutUnprotoCapture(home);
+        if (!bbsPrompt.isEmpty())
+            IniFile(home.filePath("KRX.INI")).writeString("laatikko", "bbs prompt", bbsPrompt);
+    };
+}
+
+// The files of the fetched headers hold exactly what the mailbox sent for each, and each is
+// fetched.
+void verifyFetched(DemoSetup &demo, const QList<qint32> &numbers) {
+    for (const HeaderRecord &record : demo.list("ALL")) {
+        if (!numbers.contains(record.bbs_number))
+            continue;
+        QCOMPARE(record.status, status::unread);
+        const QByteArray sent = demo.bbs->readAnswer(*demo.bbs->message(record.bbs_number));
+        QCOMPARE(demo.home.read("mail/ALL/" + QString::number(record.number) + ".txt"),
+                 QByteArray(sent).replace("\r", "\r\n"));
+    }
+}
+
+QByteArrayList readCommands(const QList<qint32> &numbers) {
+    QByteArrayList reads;
+    for (const qint32 number : numbers)
+        reads << "R " + QByteArray::number(number);
+    return reads;
+}
+
 bool anyLinkUp(DemoSetup &demo) {
     for (int channel = 1; channel <= 4; ++channel)
         if (!demo.tnc.linkedCall(channel).isEmpty())
@@ -371,6 +443,7 @@ private slots:
             for (qint32 number = first; number < first + 3; ++number)
                 list += markedHeader(number).encode();
             home.write("data/ALL.lst", list);
+            withoutUnprotoCapture(home);
         });
         for (int part = 0; part < 3; ++part) {
             tncsim::BbsStation::Message message = bulletin("photo.jpg " + QByteArray::number(part));
@@ -407,6 +480,136 @@ private slots:
         QCOMPARE(sent.body, writtenText);
         QCOMPARE(demo.list("PERSONAL").front().status, status::read);
         QVERIFY(demo.runUntil([&] { return !anyLinkUp(demo); }));
+        QVERIFY(demo.prompter.shown.empty());
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // F6 of two bulletins anyone could have posted, with lines like the mailbox's prompt (also
+    // as their last line, or quoted lines when the prompt is set to ">"), and a plain message
+    // between them, on one connection over a slow radio link: every line a frame of its own,
+    // each the given pause after the one before, the longest just under the quiet time. Each
+    // file holds exactly what the mailbox sent for it and each read goes after the whole of
+    // the message before.
+    void hostileBulletinsOverASlowLink_data() {
+        QTest::addColumn<QList<qint64>>("pauses");
+        QTest::addColumn<QByteArray>("bbsPrompt");
+        QTest::newRow("no pauses") << QList<qint64>{} << QByteArray();
+        QTest::newRow("pauses of 2, 7 and 19 s")
+            << QList<qint64>{2000, 7000, radioAnswerQuietMs - 1000} << QByteArray();
+        QTest::newRow("19 s after every line")
+            << QList<qint64>{radioAnswerQuietMs - 1000} << QByteArray();
+        QTest::newRow("the prompt set to >, 19 s after every line")
+            << QList<qint64>{radioAnswerQuietMs - 1000} << QByteArray(">");
+    }
+    void hostileBulletinsOverASlowLink() {
+        QFETCH(QList<qint64>, pauses);
+        QFETCH(QByteArray, bbsPrompt);
+        const qint32 next =
+            tncsim::BbsStation::firstNumber + tncsim::BbsStation::defaultMessageCount;
+        const QList<qint32> numbers{next, tncsim::BbsStation::firstNumber + 1, next + 1};
+        DemoSetup demo(plainTransfers, marked(numbers, bbsPrompt));
+        using Hostile = tncsim::BbsStation::HostileBody;
+        QCOMPARE(demo.bbs->postHostileBulletin(Hostile::PromptLines), next);
+        QCOMPARE(demo.bbs->postHostileBulletin(Hostile::QuotedLines), next + 1);
+        demo.tnc.setStationFramePauses(pauses);
+        demo.engine.automation().FetchMessages(Origin::User);
+        QVERIFY(test::runUntil(
+            demo.clock, [&] { return demo.engine.commandEnabled(Command::FetchMessages); },
+            4 * 3600 * 1000, 100));
+        QCOMPARE(demo.bbs->heard(), readCommands(numbers));
+        verifyFetched(demo, numbers);
+        QVERIFY(demo.prompter.shown.empty());
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // F6 of a number the mailbox does not have between two it has: LinFBB's "*** Error :
+    // Message #n does not exist." marks that header failed and keeps no file; the others come.
+    void aMessageTheMailboxLacksFails() {
+        const qint32 first = tncsim::BbsStation::firstNumber;
+        const qint32 missing = first + 5000;
+        const QList<qint32> numbers{first + 1, missing, first + 2};
+        DemoSetup demo(plainTransfers, marked(numbers));
+        demo.engine.automation().FetchMessages(Origin::User);
+        QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::FetchMessages); }));
+        QCOMPARE(demo.bbs->heard(), readCommands(numbers));
+        for (const HeaderRecord &record : demo.list("ALL"))
+            if (record.bbs_number == missing)
+                QCOMPARE(record.status, status::fetchFailed);
+        QVERIFY(
+            !QFile::exists(demo.home.filePath("mail/ALL/" + QString::number(missing) + ".txt")));
+        verifyFetched(demo, {first + 1, first + 2});
+        QVERIFY(demo.runUntil([&] { return !anyLinkUp(demo); }));
+        QVERIFY(demo.prompter.shown.empty());
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // F7 of a message the mailbox refuses (an address LinFBB calls incorrect, or no title)
+    // and one it takes: only the send command of the refused one reaches the mailbox, which
+    // becomes unfinished with a notice quoting the mailbox; the other is sent.
+    void aMessageTheMailboxRefusesComesBack_data() {
+        QTest::addColumn<QByteArray>("via");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("an address it refuses")
+            << QByteArray("QQ9BBS@XX") << QByteArray("Antenna news")
+            << QStringLiteral("*** Error : The address for QQ9BBS@XX is incorrect.");
+        QTest::newRow("no title")
+            << QByteArray("QQ2BBS") << QByteArray()
+            << QStringLiteral("Message for QQ3ABC has been cancelled (message has no title).");
+    }
+    void aMessageTheMailboxRefusesComesBack() {
+        QFETCH(QByteArray, via);
+        QFETCH(QByteArray, title);
+        QFETCH(QString, quoted);
+        DemoSetup demo(plainTransfers, [&](test::TempProgramDir &home) {
+            writeMessages(home, {{"QQ3ABC", via, title}, {"QQ5XYZ", "QQ2BBS", "Second"}});
+        });
+        demo.engine.automation().SendMessages();
+        QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::SendMessages); }));
+        QCOMPARE(demo.bbs->heard(),
+                 (QByteArrayList{"SP QQ3ABC@" + via, QByteArray("SP QQ5XYZ@QQ2BBS")}));
+        QCOMPARE(demo.bbs->sent().size(), std::size_t(1));
+        QCOMPARE(demo.bbs->sent().front().to, QByteArray("QQ5XYZ"));
+        QCOMPARE(demo.bbs->sent().front().body, writtenText);
+        QCOMPARE(demo.list("PERSONAL").at(0).status, status::unfinished);
+        QCOMPARE(demo.list("PERSONAL").at(1).status, status::read);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(demo.prompter.shown.size(), std::size_t(1));
+        QVERIFY2(demo.prompter.shown.front().text.contains(quoted),
+                 qPrintable(demo.prompter.shown.front().text));
+        QVERIFY(demo.runUntil([&] { return !anyLinkUp(demo); }));
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // A user with paging on (LinFBB's 20 lines, or a short page): F6 of three messages and F5
+    // on a fresh store complete; the paging questions are answered and never part of a file
+    // or a listing line, and nothing but the answers and the commands reaches the mailbox.
+    void aPagingMailbox_data() {
+        QTest::addColumn<int>("pageLines");
+        QTest::newRow("20 lines") << 20;
+        QTest::newRow("4 lines") << 4;
+    }
+    void aPagingMailbox() {
+        QFETCH(int, pageLines);
+        const qint32 first = tncsim::BbsStation::firstNumber;
+        const QList<qint32> numbers{first + 1, first + tncsim::BbsStation::blankFirstIndex,
+                                    first + 2};
+        DemoSetup demo(plainTransfers, marked(numbers));
+        demo.bbs->setPaging(pageLines);
+        demo.engine.automation().FetchMessages(Origin::User);
+        QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::FetchMessages); }));
+        verifyFetched(demo, numbers);
+        QVERIFY(demo.runUntil([&] { return !anyLinkUp(demo); }));
+
+        demo.prompter.inputNext(QStringLiteral("50"));
+        demo.engine.automation().FetchHeaders(Origin::User);
+        QVERIFY(demo.runUntil([&] { return demo.engine.commandEnabled(Command::FetchHeaders); }));
+        QCOMPARE(demo.bbs->heard(), readCommands(numbers) + QByteArrayList({"ll 1", "LR 261750-"}));
+        QCOMPARE(demo.store().newestNumber(), 261799);
+        std::size_t filed = 0;
+        for (const QString &name : QStringList{"ALL", "DX", "PERSONAL"})
+            filed += demo.list(name).size();
+        QCOMPARE(filed, std::size_t(50 + numbers.size()));
         QVERIFY(demo.prompter.shown.empty());
         QCOMPARE(demo.tnc.violationCount(), 0);
     }

@@ -6,7 +6,7 @@
 // the seeded messages 101-104, whose paging is off; the cases run in order, so the header
 // fetch sees only the seeded messages. Compressed sending needs a caller the BBS forwards
 // with: the lab's sysop declared QQ4PMS (a forward.sys block and a bbs.sys slot), so that
-// case is QQ4PMS.
+// case is QQ4PMS. The last case is QQ3ABC with paging on, as a new LinFBB user has it.
 
 #include "FakeSeams.h"
 #include "FbbLab.h"
@@ -32,6 +32,9 @@ namespace {
 
 // Real time: the BBS is a real program.
 constexpr int patienceMs = 60000;
+// The bridge reaches the BBS over a local TCP port, without the pauses of a radio link: its
+// answers are whole after a short silence, which keeps the run short.
+constexpr int bridgeQuietMs = 3000;
 
 // Lists besides the demo's, each caught by one rule on a field the listing line gives.
 const QByteArray lists = "PERSONAL\r\nALL\r\nDX\r\nFWD\r\nBULL\r\nPMS\r\n";
@@ -57,10 +60,14 @@ public:
         IniFile main(home.filePath("KRX.INI"));
         for (const auto &[key, value] : settings)
             main.writeString("krx asetus", key, value);
-        tnc.addStation(std::make_unique<tncsim::BridgeStation>(
-            test::FbbLab::bbsCall, QHostAddress::LocalHost, test::FbbLab::telnetPort));
+        auto station = std::make_unique<tncsim::BridgeStation>(
+            test::FbbLab::bbsCall, QHostAddress::LocalHost, test::FbbLab::telnetPort);
+        bridge = station.get();
+        tnc.addStation(std::move(station));
         engine.setTransportFactory([this](const Settings &) {
-            return std::make_unique<tncsim::InProcessTransport>(tnc, clock);
+            auto transport = std::make_unique<tncsim::InProcessTransport>(tnc, clock);
+            transport->setAnswerQuietMs(bridgeQuietMs);
+            return transport;
         });
         engine.start();
         engine.createChannels(engine.settings().channelCount);
@@ -74,6 +81,7 @@ public:
 
     SystemClock clock;
     tncsim::Tnc tnc{clock};
+    tncsim::BridgeStation *bridge = nullptr;
     test::TempProgramDir home;
     test::ScriptedPrompter prompter;
     test::RecordingSoundPlayer sound;
@@ -108,12 +116,21 @@ const QList<std::pair<QByteArray, QByteArray>> compressedTransfers{{"RX pakattu 
 // The seeded messages fetched: a short one, the long bulletin and the one to the PMS.
 const QList<qint32> fetched{101, 103, 104};
 
-// The headers of the fetched messages in the personal list, marked for fetching, their local
-// numbers the BBS's.
-void markFetched(test::TempProgramDir &home) {
+// Headers in the personal list, marked for fetching, their local numbers the BBS's: of the
+// seeded messages these, and a number the BBS does not have.
+void markInPersonal(test::TempProgramDir &home, const QList<qint32> &numbers, qint32 missing = 0) {
     QByteArray list = ListFile::mark;
+    if (missing > 0) {
+        HeaderRecord record;
+        record.kind = 'P';
+        record.status = status::toFetch;
+        record.number = missing;
+        record.bbs_number = missing;
+        record.size = 60;
+        list += record.encode();
+    }
     for (const Filed &message : seeded) {
-        if (!fetched.contains(message.number))
+        if (!numbers.contains(message.number))
             continue;
         HeaderRecord record;
         record.kind = message.kind;
@@ -130,11 +147,17 @@ void markFetched(test::TempProgramDir &home) {
     home.write("data/PERSONAL.lst", list);
 }
 
+// The headers of the fetched messages.
+void markFetched(test::TempProgramDir &home) {
+    markInPersonal(home, fetched);
+}
+
 // A message written by `from` to QQ3ABC, in the personal list and its file, not yet sent.
 struct Written {
     QByteArray from;
     QByteArray title;
     qint32 number;
+    QByteArray via = "QQ2BBS";
 
     static inline const QByteArray text = "Hello Bob,\r\n\r\nthe antenna is up again.\r\n" +
                                           QByteArray(70, '=') + "\r\n73 de the sender\r\n";
@@ -145,7 +168,7 @@ struct Written {
         record.status = status::notSent;
         record.number = number;
         record.to = QByteArray("QQ3ABC");
-        record.via = QByteArray("QQ2BBS");
+        record.via = via;
         record.from = from;
         record.bid = QByteArray::number(number) + '_' + from;
         record.title = title;
@@ -190,6 +213,13 @@ QByteArray listingLine(const QByteArray &listing, const QByteArray &subject) {
         if (line.size() > 49 && line.mid(49) == subject)
             return line;
     return {};
+}
+
+// What went to the BBS besides these commands, each with its CR.
+QByteArray besides(QByteArray relayed, const QByteArrayList &commands) {
+    for (const QByteArray &command : commands)
+        relayed.replace(command + '\r', "");
+    return relayed;
 }
 
 // Fetching waits for the round to end and the link to go.
@@ -373,6 +403,102 @@ private slots:
         QVERIFY2(program.prompter.shown.front().text.contains(
                      "*** Error : [[prbykrx-1.0]] is not a valid command."),
                  qPrintable(program.prompter.shown.front().text));
+        QCOMPARE(program.tnc.violationCount(), 0);
+    }
+
+    // F6 of a number the BBS does not have, with one it has: LinFBB's "*** Error : Message #n
+    // does not exist." marks it failed and no file is kept; the other is fetched.
+    void plainFetchOfAMissingNumberFails() {
+        const qint32 missing = 9999;
+        ProgramAtFbb program(plainTransfers, [&](test::TempProgramDir &home) {
+            markInPersonal(home, {101}, missing);
+        });
+        QVERIFY(
+            program.waitFor([&] { return program.engine.hostMode().lineWatchdog().isActive(); }));
+        QVERIFY(fetchAll(program));
+        for (const HeaderRecord &record : program.list("PERSONAL"))
+            QCOMPARE(record.status,
+                     record.bbs_number == missing ? status::fetchFailed : status::unread);
+        QVERIFY(!QFile::exists(program.home.filePath("mail/PERSONAL/9999.txt")));
+        QVERIFY(program.home.read("mail/PERSONAL/101.txt").contains("Test message one"));
+        QVERIFY(program.prompter.shown.empty());
+        QCOMPARE(program.tnc.violationCount(), 0);
+    }
+
+    // F7 to an address LinFBB refuses: the message is unfinished again with a notice quoting
+    // the BBS, and nothing but the send command reached the BBS.
+    void plainSendToARefusedAddressComesBack() {
+        const Written written{"QQ1ZZZ", "Refused news", 202, "QQ9BBS@XX"};
+        ProgramAtFbb program(plainTransfers,
+                             [&](test::TempProgramDir &home) { written.writeTo(home); });
+        QVERIFY(
+            program.waitFor([&] { return program.engine.hostMode().lineWatchdog().isActive(); }));
+        QVERIFY(sendAll(program));
+        QCOMPARE(program.list("PERSONAL").front().status, status::unfinished);
+        QCOMPARE(program.bridge->relayed(), QByteArray("SP QQ3ABC@QQ9BBS@XX\r"));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(program.prompter.shown.size(), std::size_t(1));
+        QVERIFY2(program.prompter.shown.front().text.contains(
+                     "*** Error : The address for QQ9BBS@XX is incorrect."),
+                 qPrintable(program.prompter.shown.front().text));
+        QVERIFY(listingLine(answerOf("QQ3ABC", "L"), written.title).isEmpty());
+        QCOMPARE(program.tnc.violationCount(), 0);
+    }
+
+    // QQ3ABC keeps paging on, with a page of 4 lines so that the short listing pages too: F5
+    // and F6 complete, every paging question answered and in no file or header.
+    void aPagingUserListsAndFetches() {
+        const QString paging = test::FbbLab::pageEvery("QQ3ABC", 4);
+        QVERIFY2(paging.isEmpty(), qPrintable(paging));
+        const auto asQq3abc = [](QList<std::pair<QByteArray, QByteArray>> settings) {
+            settings.append(std::pair<QByteArray, QByteArray>{"oma kutsu", "QQ3ABC"});
+            return settings;
+        };
+        {
+            ProgramAtFbb program(asQq3abc({}));
+            QVERIFY(program.waitFor(
+                [&] { return program.engine.hostMode().lineWatchdog().isActive(); }));
+            program.prompter.inputNext(QStringLiteral("10"));
+            program.engine.automation().FetchHeaders(Origin::User);
+            QVERIFY(program.waitFor(
+                [&] { return program.engine.commandEnabled(Command::FetchHeaders); }));
+            QVERIFY(program.waitFor([&] { return program.tnc.linkedCall(4).isEmpty(); }));
+            std::map<qint32, HeaderRecord> filed;
+            for (const QString &name : QStringList{"PERSONAL", "ALL", "DX", "FWD", "BULL", "PMS"})
+                for (const HeaderRecord &record : program.list(name)) {
+                    QVERIFY(!record.title.text().contains("ENTER"));
+                    filed[record.bbs_number] = record;
+                }
+            QCOMPARE(filed.at(101).title.text(), QByteArray("Test message one"));
+            QCOMPARE(filed.at(103).title.text(), QByteArray("Long test bulletin"));
+            const qint32 newest = program.engine.store()->newestNumber();
+            QCOMPARE(newest, filed.rbegin()->first);
+            const QByteArray answers = besides(
+                program.bridge->relayed(), {"ll 1", "LR " + QByteArray::number(newest - 9) + '-'});
+            QVERIFY2(answers.size() >= 2 && answers.count('\r') == answers.size(),
+                     answers.constData());
+            QCOMPARE(program.tnc.violationCount(), 0);
+        }
+        ProgramAtFbb program(asQq3abc(plainTransfers), [](test::TempProgramDir &home) {
+            markInPersonal(home, {101, 103});
+        });
+        QVERIFY(
+            program.waitFor([&] { return program.engine.hostMode().lineWatchdog().isActive(); }));
+        QVERIFY(fetchAll(program));
+        for (const HeaderRecord &record : program.list("PERSONAL")) {
+            QCOMPARE(record.status, status::unread);
+            const QByteArray file =
+                program.home.read("mail/PERSONAL/" + QString::number(record.number) + ".txt");
+            QVERIFY2(!file.contains("ENTER = continue"), file.constData());
+            QVERIFY2(file.contains(lab_.storedMessage(record.bbs_number)), file.constData());
+            QVERIFY2(file.contains("--- End of message#: " + QByteArray::number(record.bbs_number)),
+                     file.constData());
+        }
+        // Message 103 has some 50 lines: a dozen pages.
+        const QByteArray answers = besides(program.bridge->relayed(), {"R 101", "R 103"});
+        QVERIFY2(answers.size() >= 10 && answers.count('\r') == answers.size(),
+                 answers.constData());
+        QVERIFY(program.prompter.shown.empty());
         QCOMPARE(program.tnc.violationCount(), 0);
     }
 

@@ -43,7 +43,8 @@ using namespace krx;
 
 namespace {
 
-constexpr qint64 patienceMs = 60000;
+// Simulated time: every answer of the mailbox is whole only after the link's quiet time.
+constexpr qint64 patienceMs = 600000;
 const QByteArray closingBlock = "\r\n" + QByteArray(49, ' ') + "KRX 2.08\r\n\r\n";
 
 // The demo program directory with plain transfers, its main window on the simulated TNC.

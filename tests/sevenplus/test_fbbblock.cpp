@@ -1,4 +1,5 @@
 #include "FbbVectors.h"
+#include "FileSizeLimit.h"
 #include "sevenplus/FbbBlock.h"
 #include "sevenplus/FbbFrames.h"
 
@@ -13,6 +14,19 @@ using lzhuf::Variant;
 namespace status = fbb::blockstatus;
 
 namespace {
+
+const QByteArray earlierCopy = "old text";
+
+// The message file as an earlier fetch left it.
+bool writeEarlierCopy(const QString &path) {
+    QFile old(path);
+    return old.open(QIODevice::WriteOnly) && old.write(earlierCopy) == earlierCopy.size();
+}
+
+QByteArray contentOf(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QByteArray messageText(qsizetype size, quint32 seed) {
     static const char *const words[] = {"R:261211/1413Z @:OH2XYZ.FIN.EU\r\n",
@@ -106,6 +120,7 @@ private slots:
     void valmisWritesOnlyWholeMessages();
     void valmisKeepsFileOnError();
     void valmisReportsWriteFailure();
+    void valmisReportsAFullDisk();
     void puskuriinReadsTheFile();
     void puskuriinReportsMissingFile();
 };
@@ -433,18 +448,12 @@ void TestFbbBlock::valmisKeepsFileOnError() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("12.txt");
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old text");
-    }
+    QVERIFY(writeEarlierCopy(path));
     const QByteArray block = fbb::pack(messageText(500, 1), "Bad", Variant::v1);
     QByteArray damaged = block;
     damaged[block.size() - 1] = static_cast<char>(damaged[block.size() - 1] ^ 0x40);
     QCOMPARE(valmis(damaged, path, Variant::v1).status, status::checksumError);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("old text"));
+    QCOMPARE(contentOf(path), earlierCopy);
 }
 
 void TestFbbBlock::valmisReportsWriteFailure() {
@@ -454,6 +463,25 @@ void TestFbbBlock::valmisReportsWriteFailure() {
     const ValmisResult result = valmis(fbb::pack("text", "T", Variant::v0), path, Variant::v0);
     QCOMPARE(result.status, status::writeFailed);
     QCOMPARE(result.title, QByteArray("T"));
+}
+
+// A disk that takes no more (here a file size limit) while a message well under Qt's write
+// buffer is written: the failure is reported and the copy from an earlier fetch stays whole.
+void TestFbbBlock::valmisReportsAFullDisk() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("12.txt");
+    QVERIFY(writeEarlierCopy(path));
+    const QByteArray text = messageText(3000, 8);
+    const QByteArray block = fbb::pack(text, "Whole", Variant::v0);
+    ValmisResult result;
+    {
+        const test::FileSizeLimit limit(1000);
+        result = valmis(block, path, Variant::v0);
+    }
+    QCOMPARE(result.status, status::writeFailed);
+    QCOMPARE(contentOf(path), earlierCopy);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"12.txt"});
 }
 
 void TestFbbBlock::puskuriinReadsTheFile() {

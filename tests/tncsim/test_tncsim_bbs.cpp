@@ -200,7 +200,8 @@ private slots:
                           "<html>\r<head><title>Message 261513</title></head>\r"
                           "<body><p>Message 261513 in HTML.</p></body>\r</html>\r") +
                    prompt;
-        QTest::newRow("no such message") << QByteArray("R 999") << "No message 999.\r" + prompt;
+        QTest::newRow("no such message")
+            << QByteArray("R 999") << "*** Error : Message #999 does not exist.\r" + prompt;
     }
     void readCommand() {
         QFETCH(QByteArray, command);
@@ -229,8 +230,12 @@ private slots:
         QFETCH(QByteArray, to);
         QFETCH(QByteArray, via);
         Session s;
-        QCOMPARE(s.ask(command), QByteArray("Enter title of message:\r"));
-        QVERIFY(s.ask("Hello there").startsWith("Enter text"));
+        const QByteArray routing =
+            via.isEmpty() ? QByteArray() : "Routing (from WP) to " + via + ".\r";
+        QCOMPARE(s.ask(command), routing + "Enter the title for this message to " + to + " : \r");
+        QCOMPARE(s.ask("Hello there"),
+                 QByteArray("Enter the text for this message, end with Ctrl-Z or /EX on a blank "
+                            "line) : \r"));
         const QByteArray body = "First line\r\n\r\nSee the /EX trick\r\n\xe4 last\r\n";
         s.link.take();
         s.bbs.received(s.link, body.left(13));
@@ -245,6 +250,100 @@ private slots:
         QCOMPARE(sent.title, QByteArray("Hello there"));
         QCOMPARE(sent.body, body);
         QVERIFY(s.ask("LL 1").endsWith(prompt)); // back at the commands
+    }
+
+    // LinFBB's refusals of the send command and its cancel of a message without a title, each
+    // followed by the prompt; nothing is kept, and the next line is a command again.
+    void sendRefusals_data() {
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::addColumn<QByteArray>("refusal");
+        QTest::newRow("an address with two routes")
+            << QByteArrayList{"SP QQ3ABC@QQ9BBS@XX"}
+            << QByteArray("*** Error : The address for QQ9BBS@XX is incorrect.\r");
+        QTest::newRow("a route ending in a dot")
+            << QByteArrayList{"SP QQ3ABC @ QQ2BBS.QQ.EU."}
+            << QByteArray("*** Error : The address for QQ2BBS.QQ.EU. is incorrect.\r");
+        QTest::newRow("no addressee")
+            << QByteArrayList{"SP @WW"} << QByteArray("*** Error : The 'To' field is missing.\r");
+        QTest::newRow("a call too long")
+            << QByteArrayList{"SP QQ3ABC-5"}
+            << QByteArray("*** Error : The field QQ3ABC-5 is too long.\r");
+        QTest::newRow("an empty title")
+            << QByteArrayList{"SP QQ3ABC", ""}
+            << QByteArray("Message for QQ3ABC has been cancelled (message has no title).\r");
+        QTest::newRow("a title of blanks")
+            << QByteArrayList{"S ALL @ WW", "   "}
+            << QByteArray("Message for ALL has been cancelled (message has no title).\r");
+    }
+    void sendRefusals() {
+        QFETCH(QByteArrayList, lines);
+        QFETCH(QByteArray, refusal);
+        Session s;
+        QByteArray answer;
+        for (const QByteArray &line : lines)
+            answer = s.ask(line);
+        QCOMPARE(answer, refusal + prompt);
+        QVERIFY(s.ask("K 1").startsWith("*** Unknown command K"));
+        QVERIFY(s.bbs.sent().empty());
+    }
+
+    // With paging on, the answer to a command stops after each page's lines but one when more
+    // is to come, at LinFBB's question without a line end; the user's next line only answers
+    // it: the rest follows, or with "A" only the prompt.
+    void pagesAsLinFbb_data() {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("question");
+        QTest::newRow("a listing")
+            << QByteArray("LL 6") << QByteArray(BbsStation::listingPagingQuestion);
+        QTest::newRow("a message")
+            << QByteArray("R 261501") << QByteArray(BbsStation::pagingQuestion);
+    }
+    void pagesAsLinFbb() {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, question);
+        Session unpaged;
+        const QByteArray whole = unpaged.ask(command);
+        Session s;
+        s.bbs.setPaging(4);
+        s.bbs.disconnected(s.link);
+        s.bbs.connected(s.link);
+        QByteArray answer = s.ask(command);
+        QByteArray joined;
+        int pages = 0;
+        for (; answer.endsWith(question) && pages < 20; ++pages) {
+            QCOMPARE(answer.count('\r'), 3);
+            joined += answer.chopped(question.size());
+            answer = s.ask("");
+        }
+        joined += answer;
+        QVERIFY(pages >= 2);
+        QCOMPARE(joined, whole);
+        QCOMPARE(s.bbs.heard(), QByteArrayList{command});
+        // Abort: the rest goes, the prompt comes.
+        QVERIFY(s.ask(command).endsWith(question));
+        QCOMPARE(s.ask("A"), prompt);
+    }
+
+    // The hostile bulletins carry lines like the prompt; "R n" shows them as any text.
+    void hostileBulletins_data() {
+        QTest::addColumn<BbsStation::HostileBody>("body");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("the prompt") << BbsStation::HostileBody::PromptLines << prompt;
+        QTest::newRow("three users") << BbsStation::HostileBody::PromptLines
+                                     << QByteArray("(3) QQ2BBS BBS (H for help) >\r");
+        QTest::newRow("quoted") << BbsStation::HostileBody::QuotedLines
+                                << QByteArray("> QQ2BBS> was quiet all day\r");
+    }
+    void hostileBulletins() {
+        QFETCH(BbsStation::HostileBody, body);
+        QFETCH(QByteArray, line);
+        Session s;
+        const qint32 number = s.bbs.postHostileBulletin(body);
+        const QByteArray answer = s.ask("R " + QByteArray::number(number));
+        QCOMPARE(answer, s.bbs.readAnswer(*s.bbs.message(number)) + prompt);
+        QVERIFY(s.bbs.message(number)->body.contains('\r' + line));
+        if (body == BbsStation::HostileBody::PromptLines)
+            QVERIFY(s.bbs.message(number)->body.endsWith(prompt));
     }
 
     void leavesOnBye() {

@@ -50,6 +50,7 @@ private slots:
             << QByteArray("bbs:QQ2BBS:60") << QByteArray("QQ2BBS");
         QTest::newRow("bbs in FBB's form, posting")
             << QByteArray("bbs:QQ2BBS:fbb,60") << QByteArray("QQ2BBS");
+        QTest::newRow("bbs, paging") << QByteArray("bbs:QQ2BBS:60,paging") << QByteArray("QQ2BBS");
         QTest::newRow("bbs, no time between posts") << QByteArray("bbs:QQ2BBS:0") << QByteArray();
         QTest::newRow("bbs, a word for seconds")
             << QByteArray("bbs:QQ2BBS:fbb,often") << QByteArray();

@@ -3,6 +3,7 @@
 
 #include "FakeClock.h"
 #include "HostLine.h"
+#include "tncsim/BbsStation.h"
 #include "tncsim/CallingStation.h"
 #include "tncsim/EchoStation.h"
 #include "tncsim/NodeStation.h"
@@ -191,6 +192,35 @@ private slots:
         world.host.command(1, "D");
         QCOMPARE(world.host.command(1, "G"), dataAnswer(1, 7, "last words\r"));
         QCOMPARE(world.host.command(1, "G"), textAnswer(1, 3, "(1) DISCONNECTED fm QQ7ECH"));
+    }
+
+    // With frame pauses what a station says comes as over a slow radio link: a frame per line,
+    // each a pause after the one before, the pauses taken in turn; a station that ends the
+    // link does so after its last frame.
+    void pacesStationOutputAsASlowRadioLink() {
+        World world;
+        world.tnc.addStation(std::make_unique<BbsStation>("QQ2BBS"));
+        world.tnc.setStationFramePauses({1000, 2000});
+        world.connect(1, "QQ2BBS");
+        HostLine &host = world.host;
+        QCOMPARE(host.command(1, "G"), okAnswer(1));
+        world.clock.advance(900);
+        QCOMPARE(host.command(1, "G"), okAnswer(1));
+        world.clock.advance(100);
+        QCOMPARE(host.command(1, "G"), dataAnswer(1, 7, "[FBB-7.0.11-AB1FHMRX$]\r"));
+        QCOMPARE(host.command(1, "G"), okAnswer(1));
+        QCOMPARE(host.information(1, "B\r"), okAnswer(1));
+        world.clock.advance(2000);
+        QCOMPARE(host.command(1, "G"), dataAnswer(1, 7, "QQ2BBS BBS, QTH JO00AA.\r"));
+        QCOMPARE(host.command(1, "G"), okAnswer(1));
+        world.clock.advance(3000);
+        QCOMPARE(host.command(1, "G"),
+                 dataAnswer(1, 7, "Hello QQ1ZZZ, you are now on channel 1.\r"));
+        QCOMPARE(host.command(1, "G"), dataAnswer(1, 7, "(1) QQ2BBS BBS (H for help) >\r"));
+        QCOMPARE(host.command(1, "L"), textAnswer(1, 1, "0 0 0 0 0 4"));
+        world.clock.advance(1000);
+        QCOMPARE(host.command(1, "G"), dataAnswer(1, 7, "73 de QQ2BBS\r"));
+        QCOMPARE(host.command(1, "G"), textAnswer(1, 3, "(1) DISCONNECTED fm QQ2BBS"));
     }
 
     void relaysThroughANode_data() {

@@ -89,6 +89,54 @@ class TestComposerWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    // A message to be sent needs a title (a BBS cancels one without): without it the composer
+    // says so and stays open, nothing is saved; with a title it goes. As unfinished it may be
+    // saved without one.
+    void aMessageToBeSentNeedsATitle_data() {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("   ");
+    }
+    void aMessageToBeSentNeedsATitle() {
+        QFETCH(QString, title);
+        Composer c;
+        Tlahetys &w = c.open();
+        c.type(w.kenelle(), QStringLiteral("qq5xyz"));
+        c.type(w.msg_aihe(), title);
+        c.type(w.memo(), QStringLiteral("Text"));
+        c.f.prompter.answerNext(MessageAnswer::Yes);
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Lahetabtn")), Qt::LeftButton);
+        QVERIFY(!c.isGone());
+        QCOMPARE(c.closed->count(), 0);
+        QCOMPARE(c.f.prompter.shown.size(), std::size_t(2));
+        QCOMPARE(c.f.prompter.shown[1].text,
+                 QStringLiteral("A message to be sent needs a title. Write one, or save the "
+                                "message as unfinished."));
+        QVERIFY(c.personalList().empty());
+
+        c.type(w.msg_aihe(), QStringLiteral("Hello"));
+        c.f.prompter.answerNext(MessageAnswer::Yes);
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Lahetabtn")), Qt::LeftButton);
+        QVERIFY(c.isGone());
+        const std::vector<HeaderRecord> list = c.personalList();
+        QCOMPARE(list.size(), std::size_t(1));
+        QCOMPARE(list[0].status, status::notSent);
+        QCOMPARE(list[0].title.text(), (title + QStringLiteral("Hello")).toLatin1());
+    }
+    void anUnfinishedMessageMayHaveNoTitle() {
+        Composer c;
+        Tlahetys &w = c.open();
+        c.type(w.kenelle(), QStringLiteral("qq5xyz"));
+        c.type(w.memo(), QStringLiteral("Text"));
+        c.f.prompter.answerNext(MessageAnswer::Yes);
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("keskenbtn")), Qt::LeftButton);
+        QVERIFY(c.isGone());
+        const std::vector<HeaderRecord> list = c.personalList();
+        QCOMPARE(list.size(), std::size_t(1));
+        QCOMPARE(list[0].status, status::unfinished);
+        QCOMPARE(c.f.prompter.shown.size(), std::size_t(1));
+    }
+
     void typedMessageIsSaved_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("question");

@@ -14,6 +14,7 @@ constexpr int listedByL = 20;
 constexpr int challengePositions = 5;
 constexpr qint32 bigSize = 123456;        // one size over 99999 moves the fields after it
 constexpr qsizetype errorWordLength = 39; // FBB quotes at most this much of a refused command
+constexpr qsizetype maxCallLength = 6;
 
 QByteArrayList wordsOf(const QByteArray &line) {
     return line.simplified().split(' ');
@@ -60,6 +61,99 @@ qsizetype leadingSpace(const QByteArray &line) {
 }
 
 } // namespace
+
+// The output to one user with paging on, as LinFBB pages the answer to a command: the page's
+// lines but one, then, when more is to come, the question without a line end; the rest waits
+// for the user's next line.
+class BbsStation::Pager {
+public:
+    enum class Kind { Off, Listing, Other };
+
+    Pager(int pageLines, QByteArray prompt)
+        : pageLines_(std::max(pageLines, 2)), prompt_(std::move(prompt)) {}
+
+    // A command came; what it is decides the question, binary answers are never paged.
+    void startAnswer(Kind kind) {
+        kind_ = kind;
+        counted_ = 0;
+    }
+    bool isWaiting() const { return waiting_; }
+    void send(Connection &connection, const QByteArray &data) {
+        pending_ += data;
+        flush(connection);
+    }
+    // The user's line answers the question: "A" drops the rest of the answer but the prompt.
+    void answer(Connection &connection, const QByteArray &line) {
+        waiting_ = false;
+        counted_ = 0;
+        if (line.trimmed().toUpper() == "A")
+            pending_ = prompt_;
+        flush(connection);
+    }
+
+private:
+    void flush(Connection &connection) {
+        QByteArray out;
+        while (!pending_.isEmpty()) {
+            if (kind_ != Kind::Off && counted_ == pageLines_ - 1) {
+                out += kind_ == Kind::Listing ? listingPagingQuestion : pagingQuestion;
+                waiting_ = true;
+                break;
+            }
+            const qsizetype cr = pending_.indexOf('\r');
+            const qsizetype length = cr < 0 ? pending_.size() : cr + 1;
+            out += pending_.left(length);
+            pending_.remove(0, length);
+            if (cr >= 0)
+                ++counted_;
+        }
+        if (!out.isEmpty())
+            connection.send(out);
+    }
+
+    int pageLines_;
+    QByteArray prompt_;
+    Kind kind_ = Kind::Off;
+    int counted_ = 0;
+    bool waiting_ = false;
+    QByteArray pending_;
+};
+
+// A user's connection as the mailbox's commands write to it: through the pager when paging is
+// on.
+class BbsStation::PagedConnection final : public Connection {
+public:
+    PagedConnection(Connection &connection, Pager *pager)
+        : connection_(connection), pager_(pager) {}
+
+    QByteArray localCall() const override { return connection_.localCall(); }
+    QByteArray remoteCall() const override { return connection_.remoteCall(); }
+    bool isOpen() const override { return connection_.isOpen(); }
+    void send(const QByteArray &data) override {
+        if (pager_)
+            pager_->send(connection_, data);
+        else
+            connection_.send(data);
+    }
+    void disconnect() override { connection_.disconnect(); }
+
+    // The answer to this command line begins.
+    void startAnswer(const QByteArray &line) {
+        if (!pager_)
+            return;
+        const QByteArray verb = wordsOf(line).front().toUpper();
+        if (line.startsWith('[') || verb.startsWith("F<"))
+            pager_->startAnswer(Pager::Kind::Off);
+        else if (verb == "L" || verb == "LR" || verb == "LL")
+            pager_->startAnswer(Pager::Kind::Listing);
+        else
+            pager_->startAnswer(Pager::Kind::Other);
+    }
+
+private:
+    Connection &connection_;
+    Pager *pager_;
+};
 
 BbsStation::BbsStation(const QByteArray &call, ListingForm form, int messageCount,
                        qint64 postIntervalMs)
@@ -223,8 +317,29 @@ void BbsStation::postBulletin() {
     post(m);
 }
 
+qint32 BbsStation::postHostileBulletin(HostileBody body) {
+    Message m;
+    m.to = "ALL";
+    m.route = "WW";
+    m.from = "QQ6BAD";
+    if (body == HostileBody::PromptLines) {
+        m.subject = "Looks like the prompt";
+        m.body = "The next line is what the mailbox sends when it waits.\r" + prompt() +
+                 "And this one the same with three users on line:\r(3) " + call() +
+                 " BBS (H for help) >\r\rThe last line is the prompt again.\r" + prompt();
+    } else {
+        m.subject = "Quoted lines";
+        m.body = "QQ3ABC wrote:\r> Is the node up again?\r>\r> " + call() +
+                 "> was quiet all day\rYes, since this morning.\r> 73\r";
+    }
+    m.size = int(m.body.size());
+    return post(m);
+}
+
 void BbsStation::connected(Connection &connection) {
     sessions_[&connection] = Session{};
+    if (pageLines_ > 0)
+        sessions_[&connection].pager = std::make_shared<Pager>(pageLines_, prompt());
     connection.send("[FBB-7.0.11-AB1FHMRX$]\r" + call() + " BBS, QTH JO00AA.\rHello " +
                     connection.remoteCall() + ", you are now on channel 1.\r" + prompt());
 }
@@ -242,12 +357,22 @@ void BbsStation::received(Connection &connection, const QByteArray &data) {
         const auto found = sessions_.find(&connection);
         if (found == sessions_.end())
             return; // the user left
-        if (found->second.forward)
-            forward(connection, found->second, line);
-        else if (found->second.entry == Entry::Command)
-            command(connection, found->second, line.trimmed());
-        else
-            compose(connection, found->second, line);
+        Session &session = found->second;
+        if (session.forward) {
+            forward(connection, session, line);
+            continue;
+        }
+        if (session.pager && session.pager->isWaiting()) {
+            session.pager->answer(connection, line);
+            continue;
+        }
+        PagedConnection out(connection, session.pager.get());
+        if (session.entry == Entry::Command) {
+            out.startAnswer(line.trimmed());
+            command(out, session, line.trimmed());
+        } else {
+            compose(out, session, line);
+        }
     }
     const auto found = sessions_.find(&connection);
     if (found != sessions_.end() && found->second.forward)
@@ -375,8 +500,10 @@ void BbsStation::command(Connection &connection, Session &session, const QByteAr
         read(connection, words[1]);
         return;
     }
-    if ((verb == "S" || verb == "SP" || verb == "SB") && startSend(connection, session, words))
+    if (verb == "S" || verb == "SP" || verb == "SB") {
+        startSend(connection, session, words);
         return;
+    }
     if (verb == "SYS") {
         challenge(connection, session);
         return;
@@ -402,35 +529,50 @@ void BbsStation::read(Connection &connection, const QByteArray &number) {
     bool isNumber = false;
     const Message *m = message(number.toInt(&isNumber));
     if (!isNumber || !m) {
-        connection.send("No message " + number + ".\r" + prompt());
+        connection.send("*** Error : Message #" + number + " does not exist.\r" + prompt());
         return;
     }
     connection.send(readAnswer(*m) + prompt());
 }
 
 // "SP QQ3ABC@QQ2BBS", "S ALL @ WW": the words after the command make the address.
-bool BbsStation::startSend(Connection &connection, Session &session, const QByteArrayList &words) {
+void BbsStation::startSend(Connection &connection, Session &session, const QByteArrayList &words) {
     const QByteArray address = words.mid(1).join();
     const qsizetype at = address.indexOf('@');
-    const QByteArray to = at < 0 ? address : address.left(at);
-    if (to.isEmpty())
-        return false;
-    session.composing = {words.front().toUpper(),
-                         to.toUpper(),
-                         at < 0 ? QByteArray() : address.mid(at + 1).toUpper(),
-                         {},
-                         {}};
+    const QByteArray to = (at < 0 ? address : address.left(at)).toUpper();
+    const QByteArray via = at < 0 ? QByteArray() : address.mid(at + 1).toUpper();
+    if (to.isEmpty()) {
+        connection.send("*** Error : The 'To' field is missing.\r" + prompt());
+        return;
+    }
+    if (to.size() > maxCallLength) {
+        connection.send("*** Error : The field " + words.value(1) + " is too long.\r" + prompt());
+        return;
+    }
+    if (via.contains('@') || via.endsWith('.')) {
+        connection.send("*** Error : The address for " + via + " is incorrect.\r" + prompt());
+        return;
+    }
+    session.composing = {words.front().toUpper(), to, via, {}, {}};
     session.entry = Entry::Title;
-    connection.send("Enter title of message:\r");
-    return true;
+    const QByteArray routing = via.isEmpty() ? QByteArray() : "Routing (from WP) to " + via + ".\r";
+    connection.send(routing + "Enter the title for this message to " + to + " : \r");
 }
 
 void BbsStation::compose(Connection &connection, Session &session, const QByteArray &line) {
     SentMessage &message = session.composing;
     if (session.entry == Entry::Title) {
         message.title = line.trimmed();
+        if (message.title.isEmpty()) {
+            connection.send("Message for " + message.to +
+                            " has been cancelled (message has no title).\r" + prompt());
+            message = {};
+            session.entry = Entry::Command;
+            return;
+        }
         session.entry = Entry::Text;
-        connection.send("Enter text of message, end with /EX or Ctrl-Z:\r");
+        connection.send(
+            "Enter the text for this message, end with Ctrl-Z or /EX on a blank line) : \r");
         return;
     }
     const QByteArray content = line.trimmed();

@@ -23,11 +23,23 @@ namespace krx::tncsim {
 // or by the password itself. Lines end in CR, as on the air.
 //
 // "R n" (either case) reads message n: its routing line "R:...", the header lines "From:",
-// "To:" and "Subject:", a blank line, the body and the prompt. Every generated message has a
-// body made from its number; one begins with a blank line and one is an HTML document.
+// "To:" and "Subject:", a blank line, the body and the prompt; for a number without a message
+// LinFBB's "*** Error : Message #n does not exist." and the prompt. Every generated message has
+// a body made from its number; one begins with a blank line and one is an HTML document.
 // "S CALL", "SP CALL" and "SB CALL", each with an optional "@ VIA" (with or without blanks),
 // ask for the title, then for the text, which runs up to a line "/EX"; what was sent is kept
-// byte for byte, and the mailbox answers and prompts.
+// byte for byte, and the mailbox answers and prompts. The send dialogue speaks LinFBB's words:
+// "Routing (from WP) to VIA." before the title question when a route is given, and its
+// refusals, each followed by the prompt: "*** Error : The 'To' field is missing.", "*** Error :
+// The field CALL is too long." (a call of more than six characters), "*** Error : The address
+// for VIA is incorrect." (a route holding "@" or ending in "."), and for an empty title
+// "Message for CALL has been cancelled (message has no title).".
+//
+// With paging on (setPaging) the answer to each command is paged as LinFBB pages it: after the
+// page's lines but one, when more is to come, the paging question without a line end, the
+// listing's in a listing; the next line from the user only answers it, and the rest follows
+// ("A" drops it up to the prompt). A hostile bulletin (postHostileBulletin) carries lines that
+// look like the prompt.
 //
 // A line "[...]" is a station's identifier. Without "F" among its flags the mailbox answers
 // ">" and "F<" + n (a blank and "#" allowed) then sends message n as a compressed block
@@ -76,6 +88,19 @@ public:
         QByteArray title;
         QByteArray body; // every byte after the title line up to the line "/EX"
     };
+
+    // The bodies of the bulletins anyone could post to trip a reader that takes any line like
+    // the prompt as the end of a message: one with the mailbox's prompt line itself (also the
+    // prompt with another count of users, and the prompt as its last line), one with quoted
+    // lines ("> ...", as a mailbox whose prompt is set to ">" would take).
+    enum class HostileBody { PromptLines, QuotedLines };
+
+    // LinFBB pages a new user's output every 20 lines.
+    static constexpr int defaultPageLines = 20;
+    static constexpr char pagingQuestion[] =
+        "ENTER = continue, A = Abort, N = Next, C = remove paging -->";
+    static constexpr char listingPagingQuestion[] =
+        "ENTER = continue, A = Abort, R/V # = Read message # ->";
 
     // The generated messages at these positions have the special bodies.
     static constexpr int blankFirstIndex = 11;
@@ -141,6 +166,10 @@ public:
     void setBackLimit(int lines) { backLimit_ = std::max(lines, 0); }
     // The next `count` posted messages are filed without their header broadcast.
     void dropBroadcasts(int count) { dropsLeft_ = std::max(count, 0); }
+    // Every user connecting from now on has paging on, `lines` to a page; 0 turns it off.
+    void setPaging(int lines = defaultPageLines) { pageLines_ = std::max(lines, 0); }
+    // Posts a bulletin to ALL with a body of that kind; returns its number.
+    qint32 postHostileBulletin(HostileBody body);
     // The lines a request for the numbers after `asked` from `caller` is answered with.
     QByteArrayList answerRequest(qint64 asked, const QByteArray &caller) const;
 
@@ -153,6 +182,8 @@ public:
 
 private:
     enum class Entry { Command, Title, Text };
+    class Pager;
+    class PagedConnection;
 
     struct Session {
         LineBuffer lines;
@@ -163,12 +194,13 @@ private:
         bool sysop = false;
         bool identified = false; // a station identifier without "F" came
         std::shared_ptr<ForwardReceiver> forward;
+        std::shared_ptr<Pager> pager; // with paging on
     };
 
     void command(Connection &connection, Session &session, const QByteArray &line);
     void list(Connection &connection, const std::vector<const Message *> &chosen);
     void read(Connection &connection, const QByteArray &number);
-    bool startSend(Connection &connection, Session &session, const QByteArrayList &words);
+    void startSend(Connection &connection, Session &session, const QByteArrayList &words);
     void compose(Connection &connection, Session &session, const QByteArray &line);
     void challenge(Connection &connection, Session &session);
     void identifier(Connection &connection, Session &session, const QByteArray &line);
@@ -199,6 +231,7 @@ private:
     bool compressedFetchRefused_ = false;
     std::map<QByteArray, char> proposalAnswers_;
     int challenges_ = 0;
+    int pageLines_ = 0;
 };
 
 } // namespace krx::tncsim

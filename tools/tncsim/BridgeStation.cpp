@@ -126,8 +126,10 @@ void BridgeStation::connected(Connection &connection) {
 
 void BridgeStation::received(Connection &connection, const QByteArray &data) {
     const auto session = sessions_.find(&connection);
-    if (session != sessions_.end())
-        session->second->fromRadio(data);
+    if (session == sessions_.end())
+        return;
+    relayed_ += data;
+    session->second->fromRadio(data);
 }
 
 void BridgeStation::disconnected(Connection &connection) {

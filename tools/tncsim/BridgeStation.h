@@ -31,12 +31,16 @@ public:
     void received(Connection &connection, const QByteArray &data) override;
     void disconnected(Connection &connection) override;
 
+    // Every byte the radio side has given for the BBS, in order, over all connections.
+    const QByteArray &relayed() const { return relayed_; }
+
 private:
     class Session;
 
     QHostAddress host_;
     quint16 port_;
     std::map<Connection *, std::unique_ptr<Session>> sessions_;
+    QByteArray relayed_;
 };
 
 } // namespace krx::tncsim

@@ -31,6 +31,10 @@ public:
     // A TNC that stops answering: while off, frames wait unread; when answering resumes
     // the TNC reads them, so its answers come late.
     void setAnswering(bool answering);
+    // The mailbox behind it is reached without radio pauses (a bridge to a telnet port): its
+    // answers are whole after this much silence.
+    void setAnswerQuietMs(int milliseconds) { answerQuietMs_ = milliseconds; }
+    int answerQuietMs() const override { return answerQuietMs_; }
 
 private:
     void tick();
@@ -39,6 +43,7 @@ private:
     std::unique_ptr<Timer> timer_;
     bool active_ = false;
     bool answering_ = true;
+    int answerQuietMs_ = radioAnswerQuietMs;
     QByteArray unread_;
     QByteArray received_;
 };

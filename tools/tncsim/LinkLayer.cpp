@@ -149,6 +149,11 @@ void LinkLayer::disconnect(int channel) {
 }
 
 void LinkLayer::stationDisconnects(int channel) {
+    Link &link = links_.at(channel);
+    if (!link.incoming.empty()) {
+        link.hangingUp = true;
+        return;
+    }
     reportTheirs(channel, "DISC+");
     reportOurs(channel, "UA-");
     linkDown(channel, "DISCONNECTED fm");
@@ -179,16 +184,46 @@ void LinkLayer::deliverDue(int channel, bool all) {
 }
 
 void LinkLayer::stationSends(int channel, const QByteArray &data) {
-    Link &link = links_.at(channel);
-    for (qsizetype at = 0; at < data.size(); at += HostResponse::maxData) {
-        const QByteArray frame = data.mid(at, HostResponse::maxData);
-        reportTheirs(channel,
-                     "I" + sequence(link.sendSequence) + sequence(link.receiveSequence) + "^",
-                     frame);
-        link.receiveSequence = (link.receiveSequence + 1) % 8;
-        channels_.at(channel).queue(HostResponse::ConnectedInfo, frame);
-        reportOurs(channel, "RR" + sequence(link.receiveSequence) + "v");
+    if (!framePauses_.isEmpty()) {
+        queueStationFrames(channel, data);
+        return;
     }
+    for (qsizetype at = 0; at < data.size(); at += HostResponse::maxData)
+        receiveStationFrame(channel, data.mid(at, HostResponse::maxData));
+}
+
+void LinkLayer::queueStationFrames(int channel, const QByteArray &data) {
+    Link &link = links_.at(channel);
+    for (qsizetype at = 0; at < data.size();) {
+        const qsizetype lineEnd = data.indexOf('\r', at);
+        const qsizetype end = lineEnd < 0 ? data.size() : lineEnd + 1;
+        const qsizetype length = std::min<qsizetype>(end - at, HostResponse::maxData);
+        const qint64 after = link.incoming.empty() ? now_ : link.incoming.back().due;
+        const qint64 pause = framePauses_.at(link.pausesTaken++ % framePauses_.size());
+        link.incoming.push_back({data.mid(at, length), after + pause});
+        at += length;
+    }
+}
+
+void LinkLayer::deliverStationFrames(int channel) {
+    Link &link = links_.at(channel);
+    while (link.phase == Phase::Connected && !link.incoming.empty() &&
+           link.incoming.front().due <= now_) {
+        const QByteArray frame = link.incoming.front().data;
+        link.incoming.pop_front();
+        receiveStationFrame(channel, frame);
+    }
+    if (link.phase == Phase::Connected && link.hangingUp && link.incoming.empty())
+        stationDisconnects(channel);
+}
+
+void LinkLayer::receiveStationFrame(int channel, const QByteArray &frame) {
+    Link &link = links_.at(channel);
+    reportTheirs(channel, "I" + sequence(link.sendSequence) + sequence(link.receiveSequence) + "^",
+                 frame);
+    link.receiveSequence = (link.receiveSequence + 1) % 8;
+    channels_.at(channel).queue(HostResponse::ConnectedInfo, frame);
+    reportOurs(channel, "RR" + sequence(link.receiveSequence) + "v");
 }
 
 void LinkLayer::passTime(qint64 milliseconds) {
@@ -199,6 +234,8 @@ void LinkLayer::passTime(qint64 milliseconds) {
             answerConnect(channel);
         else if (link.phase == Phase::Connected)
             deliverDue(channel, false);
+        if (link.phase == Phase::Connected)
+            deliverStationFrames(channel);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tncsim/Station.h"
 
 #include <QByteArrayList>
+#include <QList>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -29,6 +30,11 @@ public:
     void setConnectDelay(int milliseconds) { connectDelay_ = milliseconds; }
     // Time an information frame from the host takes to reach the station.
     void setLinkDelay(int milliseconds) { linkDelay_ = milliseconds; }
+    // What the stations send reaches the TNC as over a slow radio link: cut at every line end
+    // (CR) into frames of at most 256 bytes, each frame the next of these pauses after the one
+    // before (the list taken in turn, again and again). A station that hangs up does so after
+    // its last frame. Empty: every frame at once.
+    void setStationFramePauses(QList<qint64> pausesMs) { framePauses_ = std::move(pausesMs); }
 
     // The channel must be disconnected and the calls valid.
     void connect(int channel, const QByteArray &call, const QByteArrayList &via);
@@ -67,6 +73,9 @@ private:
         int receiveSequence = 0;
         qint64 answerDue = 0;
         std::deque<Outgoing> outgoing;
+        std::deque<Outgoing> incoming; // the station's frames on their way to the TNC
+        int pausesTaken = 0;
+        bool hangingUp = false; // the station hangs up once its frames are through
         Station *station = nullptr;
         ChannelConnection *connection = nullptr;
     };
@@ -76,6 +85,9 @@ private:
     void linkDown(int channel, const QByteArray &event);
     void deliverDue(int channel, bool all);
     void stationSends(int channel, const QByteArray &data);
+    void queueStationFrames(int channel, const QByteArray &data);
+    void receiveStationFrame(int channel, const QByteArray &frame);
+    void deliverStationFrames(int channel);
     void stationDisconnects(int channel);
     void queueLinkText(int channel, const QByteArray &event, bool withVia = false);
     void reportOurs(int channel, const QByteArray &control, const QByteArray &info = {});
@@ -89,6 +101,7 @@ private:
     std::vector<std::unique_ptr<ChannelConnection>> connections_;
     int connectDelay_ = 0;
     int linkDelay_ = 0;
+    QList<qint64> framePauses_;
     qint64 now_ = 0;
 };
 

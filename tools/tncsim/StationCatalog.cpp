@@ -33,14 +33,20 @@ std::optional<qint64> millisecondsOf(const QByteArray &seconds, int minimum) {
     return qint64(value) * 1000;
 }
 
-// A mailbox. The argument is a comma list: "fbb" lists in FBB's own line form, a number of
-// seconds posts a new bulletin that often.
+// A mailbox. The argument is a comma list: "fbb" lists in FBB's own line form, "paging" pages
+// every user's output as LinFBB does by default, a number of seconds posts a new bulletin that
+// often.
 std::unique_ptr<Station> makeBbs(const QByteArray &call, const QByteArray &argument) {
     auto form = BbsStation::ListingForm::Canonical;
     qint64 postInterval = 0;
+    bool paging = false;
     for (const QByteArray &word : argument.isEmpty() ? QByteArrayList() : argument.split(',')) {
         if (word.toLower() == "fbb") {
             form = BbsStation::ListingForm::Fbb;
+            continue;
+        }
+        if (word.toLower() == "paging") {
+            paging = true;
             continue;
         }
         const auto interval = millisecondsOf(word, 1);
@@ -48,7 +54,11 @@ std::unique_ptr<Station> makeBbs(const QByteArray &call, const QByteArray &argum
             return nullptr;
         postInterval = *interval;
     }
-    return std::make_unique<BbsStation>(call, form, BbsStation::defaultMessageCount, postInterval);
+    auto bbs =
+        std::make_unique<BbsStation>(call, form, BbsStation::defaultMessageCount, postInterval);
+    if (paging)
+        bbs->setPaging();
+    return bbs;
 }
 
 // A node; the argument "timeout" reports a failed onward connect as a timeout.

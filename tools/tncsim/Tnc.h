@@ -63,6 +63,10 @@ public:
     void setConnectDelay(int milliseconds) { links_.setConnectDelay(milliseconds); }
     // Time an information frame takes to reach the station; 0 delivers at once.
     void setLinkDelay(int milliseconds) { links_.setLinkDelay(milliseconds); }
+    // What the stations send comes as over a slow radio link (see LinkLayer).
+    void setStationFramePauses(QList<qint64> pausesMs) {
+        links_.setStationFramePauses(std::move(pausesMs));
+    }
     // A frame heard on the air, shown on channel 0 when monitoring is on. False when it is
     // not shown: monitoring is off for its kind, or the contents exceed 256 bytes.
     bool injectMonitorFrame(const MonitorFrame &frame) { return monitor_.inject(frame); }

@@ -54,6 +54,7 @@ struct Options {
     QByteArrayList bridges; // CALL=ADDRESS:PORT
     int connectDelay = 500;
     int linkDelay = 0;
+    QList<qint64> framePauses;
     QByteArrayList rejected;
     MonitorStyle monitorStyle = MonitorStyle::Tnc;
     ServeOptions serve;
@@ -70,6 +71,21 @@ int numberOption(const QCommandLineParser &parser, const QString &name, int maxi
     if (!isNumber || value < 0 || value > maximum)
         usageError(QStringLiteral("--%1 takes a number from 0 to %2").arg(name).arg(maximum));
     return value;
+}
+
+// "MS[,MS...]": each a number of milliseconds up to ten minutes.
+QList<qint64> pausesOption(const QCommandLineParser &parser, const QString &name) {
+    QList<qint64> pauses;
+    for (const QString &word : parser.value(name).split(QLatin1Char(','))) {
+        bool isNumber = false;
+        const int value = word.toInt(&isNumber);
+        if (!isNumber || value < 0 || value > 600000)
+            usageError(QStringLiteral("--%1 takes milliseconds from 0 to 600000, separated by "
+                                      "commas")
+                           .arg(name));
+        pauses << value;
+    }
+    return pauses;
 }
 
 Options parseOptions(const QCoreApplication &app, const StationCatalog &catalog) {
@@ -102,6 +118,11 @@ Options parseOptions(const QCoreApplication &app, const StationCatalog &catalog)
         {QStringLiteral("link-delay"),
          QStringLiteral("Milliseconds a frame takes to reach the station (default 0)."),
          QStringLiteral("MS"), QStringLiteral("0")},
+        {QStringLiteral("frame-pause"),
+         QStringLiteral("What the stations say comes as over a slow radio link: a frame per "
+                        "line, each the next of these pauses after the one before (the list "
+                        "taken in turn)."),
+         QStringLiteral("MS[,MS...]")},
         {QStringLiteral("reject"),
          QStringLiteral("Answer this TNC command with code 2 \"INVALID PARAMETER\"."),
          QStringLiteral("COMMAND")},
@@ -137,6 +158,8 @@ Options parseOptions(const QCoreApplication &app, const StationCatalog &catalog)
         options.bridges << bridge.toLatin1();
     options.connectDelay = numberOption(parser, QStringLiteral("connect-delay"), 600000);
     options.linkDelay = numberOption(parser, QStringLiteral("link-delay"), 600000);
+    if (parser.isSet(QStringLiteral("frame-pause")))
+        options.framePauses = pausesOption(parser, QStringLiteral("frame-pause"));
     for (const QString &command : parser.values(QStringLiteral("reject")))
         options.rejected << command.toLatin1();
     options.serve.answerDelayMs = numberOption(parser, QStringLiteral("answer-delay"), 60000);
@@ -177,6 +200,7 @@ void setUp(Tnc &tnc, const Options &options, const StationCatalog &catalog) {
         tnc.addStation(catalog.create(station, &error));
     tnc.setConnectDelay(options.connectDelay);
     tnc.setLinkDelay(options.linkDelay);
+    tnc.setStationFramePauses(options.framePauses);
     tnc.setMonitorStyle(options.monitorStyle);
     for (const QByteArray &command : options.rejected)
         tnc.rejectCommand(command);

@@ -49,6 +49,9 @@ inline constexpr BiText saveUnfinished{
     "Do you want to save changes and hold the message as unfinished"};
 inline constexpr BiText saveToBeSent{"Haluatko tallentaa muutokset lähetettäväksi?",
                                      "Do you want to save changes to be transmitted?"};
+inline constexpr BiText titleMissing{
+    "Lähetettävällä viestillä pitää olla aihe. Kirjoita aihe tai tallenna viesti keskeneräisenä.",
+    "A message to be sent needs a title. Write one, or save the message as unfinished."};
 
 // Replying.
 inline constexpr BiText replyAsBulletin{"Vastataanko bulletiinina ?", "Reply as bulletin ?"};

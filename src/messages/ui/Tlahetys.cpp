@@ -346,6 +346,13 @@ bool Tlahetys::mayClose() {
 }
 
 bool Tlahetys::save() {
+    // A BBS cancels a message without a title; one to be sent must have it.
+    if (!unfinished_ && msg_aihe_->text().trimmed().isEmpty()) {
+        context_.prompter.message(QString(), t::titleMissing.in(context_.language),
+                                  MessageIcon::Warning, MessageButtons::Ok);
+        msg_aihe_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     ComposedMessage message;
     message.to = kenelle()->text();
     message.via = kautta()->text();
