@@ -15,9 +15,6 @@ class Timer;
 // becomes "(3) ..."); other mailboxes show the time or a message number there.
 QByteArray promptShape(const QByteArray &line);
 
-// How a mailbox's error line begins ("*** Error : Message #5 does not exist.").
-inline constexpr char errorLineMark[] = "***";
-
 // LinFBB's paging questions, sent without a line end after each page of output: one in a
 // listing, one elsewhere. The mailbox waits for an answer; a CR continues the output.
 inline constexpr char listingPagingQuestion[] =

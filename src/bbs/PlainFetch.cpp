@@ -2,6 +2,7 @@
 
 #include "bbs/BbsTexts.h"
 #include "bbs/FetchedMessage.h"
+#include "bbs/MailboxRefusal.h"
 #include "foundation/Settings.h"
 #include "hostmode/SendOperations.h"
 #include "store/MessageStore.h"
@@ -39,7 +40,7 @@ bool PlainFetch::handleLine(const QByteArray &line) {
     }
     if (!textBegun_ && !line.isEmpty()) {
         textBegun_ = true;
-        refused_ = line.startsWith(errorLineMark);
+        refused_ = isErrorLine(line);
     }
     if (refused_)
         return true; // the rest of the BBS's answer, up to its prompt

@@ -1,6 +1,7 @@
 #include "bbs/PlainSend.h"
 
 #include "bbs/BbsTexts.h"
+#include "bbs/MailboxRefusal.h"
 #include "bbs/OutgoingText.h"
 #include "foundation/OemConversion.h"
 #include "foundation/Settings.h"
@@ -48,7 +49,7 @@ void PlainSend::handleResponse(const HostResponse &response) {
 bool PlainSend::handleLine(const QByteArray &line) {
     if (firstLine_.isEmpty())
         firstLine_ = line.trimmed();
-    if (errorLine_.isEmpty() && line.startsWith(errorLineMark))
+    if (errorLine_.isEmpty() && isErrorLine(line))
         errorLine_ = line.trimmed();
     return true;
 }
