@@ -11,6 +11,7 @@
 #include "store/MessageStore.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 #include <QMenu>
 
 namespace krx {
@@ -51,44 +52,95 @@ void MessageWindows::warnNotConfigured() {
     engine_.services().prompter.show(coretexts::firstRunWarning.in(engine_.language()));
 }
 
+// Without an own call nothing written could be saved: the user hears it before typing.
+bool MessageWindows::mayOpen() {
+    if (!engine_.store())
+        return false;
+    if (engine_.notConfigured()) {
+        warnNotConfigured();
+        return false;
+    }
+    return true;
+}
+
 Tlahetys *MessageWindows::createComposer() {
     auto *composer = new Tlahetys(composerContext(), composerCounter_++);
-    connect(composer, &Tlahetys::notConfigured, this, &MessageWindows::warnNotConfigured);
     connect(composer, &Tlahetys::toggleChanged, this,
             [this](bool on) { engine_.windowToggles().composer = on; });
     placer_(composer, Face::MainWindow, engine_.windowToggles().composer);
     listWindow(composer, composerEntry, composer->number());
+    std::erase(composers_, nullptr);
+    composers_.emplace_back(composer);
     composer->bringToFront();
     composer->keepInsideArea();
     return composer;
 }
 
+Tlahetys *MessageWindows::composerOf(qint32 storedNumber) const {
+    for (const QPointer<Tlahetys> &composer : composers_)
+        if (composer && composer->isVisible() && composer->storedNumber() == storedNumber)
+            return composer;
+    return nullptr;
+}
+
 void MessageWindows::newMessage() {
-    if (engine_.store())
+    if (mayOpen())
         createComposer();
 }
 
 void MessageWindows::newSevenPlus() {
-    if (!engine_.store())
+    if (!mayOpen())
         return;
     auto *window = new Tplus7(composerContext());
     connect(window, &Tplus7::notConfigured, this, &MessageWindows::warnNotConfigured);
     connect(window, &Tplus7::toggleChanged, this,
             [this](bool on) { engine_.windowToggles().plus = on; });
     placer_(window, Face::MainWindow, engine_.windowToggles().plus);
+    std::erase(sevenPlusWindows_, nullptr);
+    sevenPlusWindows_.emplace_back(window);
     window->bringToFront();
     window->keepInsideArea();
 }
 
-// Called after the window is up, so that the questions of a reply come over it.
+// Called after the window is up, so that the questions of a reply come over it. A second
+// composer on a stored message would overwrite the first one's text when saved.
 void MessageWindows::openComposer(const ComposerRequest &request) {
-    if (!engine_.store())
+    if (request.mode == ComposerRequest::Mode::Continue) {
+        if (Tlahetys *open = composerOf(request.record.number)) {
+            open->bringToFront();
+            return;
+        }
+    }
+    if (!mayOpen())
         return;
     Tlahetys *composer = createComposer();
     if (request.mode == ComposerRequest::Mode::Reply)
         composer->PrepareReply(request.listIndex, request.record);
     else
         composer->LoadMessage(request.index, request.record);
+}
+
+// Each in front while it asks, so the user sees what the question is about.
+bool MessageWindows::closeForUserEnd() {
+    const std::vector<QPointer<Tlahetys>> composers = composers_;
+    for (const QPointer<Tlahetys> &composer : composers) {
+        if (!composer || !composer->isVisible())
+            continue;
+        composer->bringToFront();
+        QWidget *frame = composer->subWindow();
+        if (!(frame ? frame : composer.data())->close())
+            return false;
+    }
+    for (const QPointer<Tplus7> &window : sevenPlusWindows_)
+        if (window && window->isVisible() && !window->mayEndProgram())
+            return false;
+    return true;
+}
+
+void MessageWindows::saveTypedMessages() {
+    for (const QPointer<Tlahetys> &composer : composers_)
+        if (composer)
+            composer->keepAsUnfinished();
 }
 
 // The entries belong to the window: they leave both menus when it goes.
@@ -109,7 +161,10 @@ void MessageWindows::openReader(const ReaderRequest &request) {
                       [this] { return engine_.option(Option::HtmlViewer); },
                       [this] { return engine_.oem(); }};
     auto *reader = new Tmessuluku(std::move(setup), request.listIndex, request.index);
-    connect(reader, &Tmessuluku::closed, this, &MessageWindows::readerClosed);
+    connect(reader, &Tmessuluku::closed, this,
+            [this, opened = request.record](ReaderClosing action, int listIndex, int index) {
+                readerClosed(action, listIndex, index, opened);
+            });
     connect(reader, &Tmessuluku::fontToggled, this,
             [this](bool on) { engine_.windowToggles().reader = on; });
     // Messages carry tables and ASCII drawings: the reader shows them in fixed pitch.
@@ -123,25 +178,33 @@ void MessageWindows::openReader(const ReaderRequest &request) {
 }
 
 // Back marks the message read, kill toggles its kill mark, reply marks it read and answers it.
-void MessageWindows::readerClosed(ReaderClosing action, int listIndex, int recordIndex) {
+// A repair or purge while the reader was open may have moved the header: it is written where
+// the list holds it now, or not at all (after a notice) when the list no longer holds it.
+void MessageWindows::readerClosed(ReaderClosing action, int listIndex, int recordIndex,
+                                  const HeaderRecord &opened) {
     MessageStore *store = engine_.store();
     if (!store)
         return;
+    const std::optional<MessageStore::LocatedHeader> located =
+        store->locateHeader(listIndex, recordIndex, opened);
+    if (!located)
+        return;
+    const int index = located->index;
     switch (action) {
     case ReaderClosing::Back:
-        store->MarkRead(listIndex, recordIndex);
+        store->MarkRead(listIndex, index);
         break;
     case ReaderClosing::Kill:
-        store->ToggleKill(listIndex, recordIndex);
+        store->ToggleKill(listIndex, index);
         break;
     case ReaderClosing::Reply:
-        store->MarkRead(listIndex, recordIndex);
+        store->MarkRead(listIndex, index);
         // Once the reader has gone: the reply's questions come over the composer alone.
-        if (const std::optional<HeaderRecord> record = store->ReadHeader(listIndex, recordIndex))
+        if (const std::optional<HeaderRecord> record = store->ReadHeader(listIndex, index))
             QMetaObject::invokeMethod(
                 this,
-                [this, request = ComposerRequest{ComposerRequest::Mode::Reply, listIndex,
-                                                 recordIndex, *record}] { openComposer(request); },
+                [this, request = ComposerRequest{ComposerRequest::Mode::Reply, listIndex, index,
+                                                 *record}] { openComposer(request); },
                 Qt::QueuedConnection);
         break;
     }

@@ -67,6 +67,9 @@ Tkernel_form::Tkernel_form(Engine &engine, QWidget *parent)
     : QMainWindow(parent), engine_(engine), mdiArea_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("kernel_form"));
     mdiArea_->setBackground(palette().brush(QPalette::Dark));
+    // A window that closes hands the keys back to the one the user came from, never to the
+    // first window made (the monitor, whose command pane would send them on the air).
+    mdiArea_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdiArea_);
     connect(&engine_, &Engine::optionChanged, this, &Tkernel_form::showOptionChecked);
     connect(&engine_, &Engine::toggleFontChanged, this, &Tkernel_form::applyToggleFontToWindows);
@@ -111,7 +114,6 @@ void Tkernel_form::startUp() {
     const Engine::Start start = engine_.start();
     const Language language = engine_.language();
     setWindowTitle(coretexts::applicationTitle.in(language));
-    QApplication::setApplicationDisplayName(coretexts::applicationTitle.in(language));
     buildMenus();
     buildToolBars();
     buildStatusBar();
@@ -133,7 +135,8 @@ void Tkernel_form::startUp() {
 
 void Tkernel_form::createListsWindow() {
     lists_ = new Tlista(*engine_.store(), engine_.services().prompter,
-                        {engine_.language(), HeaderGridLayout::load(engine_.mainSettingsFile())});
+                        {engine_.language(), HeaderGridLayout::load(engine_.mainSettingsFile()),
+                         &engine_.windowToggles()});
     lists_->addTo(mdiArea_);
     lists_->setEarlierHeadersRequester(
         [this] { engine_.unprotoCapture()->RequestEarlierHeaders(); });
@@ -676,6 +679,16 @@ void Tkernel_form::closeEvent(QCloseEvent *event) {
         event->accept();
         return;
     }
+    // The user ends the program: the message windows ask about what was typed in them first,
+    // and a Cancel there keeps the program running. An end already under way asks no more.
+    if (!engine_.closingRequested() && messages_ && !messages_->closeForUserEnd()) {
+        event->ignore();
+        return;
+    }
+    if (closing_) { // ended meanwhile, without a person (a signal while a question was open)
+        event->accept();
+        return;
+    }
     switch (engine_.decideClose()) {
     case Engine::CloseDecision::CloseNow:
         closeNow();
@@ -690,6 +703,9 @@ void Tkernel_form::closeEvent(QCloseEvent *event) {
 
 void Tkernel_form::closeNow() {
     closing_ = true;
+    // Whatever is still typed in a composer is kept as unfinished: nobody is asked any more.
+    if (messages_)
+        messages_->saveTypedMessages();
     EndState state;
     for (int channel = 1; channel <= maxChannels; ++channel)
         if (TMDIChild *window = channels_[channel])

@@ -1,4 +1,5 @@
 #include "app/Tkernel_form.h"
+#include "core/CoreTexts.h"
 #include "core/Engine.h"
 #include "foundation/SingleInstance.h"
 #include "foundation/SystemClock.h"
@@ -19,8 +20,9 @@ using namespace krx;
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
+    // No application display name: Qt would append it to the title of every dialog and box,
+    // and a narrow box would lose the end of its own caption.
     QApplication::setApplicationName(QStringLiteral("krx"));
-    QApplication::setApplicationDisplayName(QStringLiteral("KRX Vizuzad"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -45,6 +47,7 @@ int main(int argc, char *argv[]) {
 
     SystemClock clock;
     QtPrompter prompter;
+    prompter.setApplicationTitle(coretexts::applicationTitle.in(Language::Finnish));
     QtSoundPlayer sound;
     DesktopShell shell;
     Engine engine(ProgramDirectory(programDirectory),
@@ -69,6 +72,7 @@ int main(int argc, char *argv[]) {
         &engine, &Engine::endOfRunReached, &app, [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
     window.startUp();
+    prompter.setApplicationTitle(coretexts::applicationTitle.in(engine.language()));
     // The settings are read: Qt's own words follow the program's language from here on.
     QtWords qtWords;
     qtWords.install(engine.language());

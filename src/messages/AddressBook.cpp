@@ -67,10 +67,19 @@ QByteArray AddressBook::viaOf(const QByteArray &call) const {
     return second < 0 ? QByteArray() : line->mid(second + 1).trimmed().toUpper();
 }
 
+// A file whose last line has no line end (written by hand) gets one first: the new line must
+// not run on from it.
 FileStatus AddressBook::addLine(const QByteArray &line) {
     QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
-        file.write(line + crlf) != line.size() + 2 || !file.flush())
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
+        return failedFile(path_, file.errorString());
+    QByteArray added = line + crlf;
+    char last = '\n';
+    if (file.size() > 0 && (!file.seek(file.size() - 1) || !file.getChar(&last)))
+        return failedFile(path_, file.errorString());
+    if (last != '\n')
+        added.prepend(crlf);
+    if (file.write(added) != added.size() || !file.flush())
         return failedFile(path_, file.errorString());
     return Done{};
 }

@@ -105,7 +105,7 @@ QByteArray sevenBitToEightBit(const QByteArray &text) {
 }
 
 QByteArray convertCharacterSet(const QByteArray &text, const OemConversion &conversion) {
-    return conversion.isEnabled() ? oemToAnsi(text, conversion.codePage()) : text;
+    return conversion.outgoingToOem(text);
 }
 
 } // namespace krx::readertext

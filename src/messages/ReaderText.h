@@ -38,8 +38,9 @@ FoundPlacement findInMessage(const QByteArray &text, const QByteArray &searched)
 // Scandinavian letters written in 7-bit ASCII ([ \ ] { | }) as Windows-1252 letters.
 QByteArray sevenBitToEightBit(const QByteArray &text);
 
-// A message that came in the DOS code page made readable: converted to ANSI while the
-// automatic conversion is on, unchanged otherwise.
+// The reader's character-set key: the text through the main window's ANSI-to-OEM conversion
+// (only while the automatic conversion is on). It undoes the automatic conversion of a
+// Windows text that was wrongly taken for DOS text when it arrived.
 QByteArray convertCharacterSet(const QByteArray &text, const OemConversion &conversion);
 
 } // namespace readertext

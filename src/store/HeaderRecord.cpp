@@ -10,6 +10,7 @@ namespace {
 namespace offset {
 constexpr int kind = 0;
 constexpr int status = 1;
+constexpr int statusBeforeKill = 2;
 constexpr int number = 4;
 constexpr int size = 8;
 constexpr int from = 12;
@@ -29,6 +30,7 @@ void HeaderRecord::encodeInto(char *target) const {
     std::memset(target, 0, byteSize);
     target[offset::kind] = kind;
     target[offset::status] = status;
+    target[offset::statusBeforeKill] = statusBeforeKill;
     putInt32(target + offset::number, number);
     putInt32(target + offset::size, size);
     from.store(target + offset::from);
@@ -52,6 +54,7 @@ HeaderRecord HeaderRecord::decode(const char *source) {
     HeaderRecord record;
     record.kind = source[offset::kind];
     record.status = source[offset::status];
+    record.statusBeforeKill = source[offset::statusBeforeKill];
     record.number = getInt32(source + offset::number);
     record.size = getInt32(source + offset::size);
     record.from.load(source + offset::from);

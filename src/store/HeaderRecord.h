@@ -61,6 +61,10 @@ struct HeaderRecord {
 
     char kind = '\0';
     char status = '\0';
+    // The status a header to be killed (`K`) had before, so that taking the mark back restores
+    // a written message's `N` or `H`. Kept in the padding byte after the status (zero in files
+    // of other writers and in every header that is not `K`).
+    char statusBeforeKill = '\0';
     qint32 number = 0;
     qint32 size = 0;
     FixedText<7> from;

@@ -1,5 +1,6 @@
 #include "store/HeaderSearch.h"
 
+#include "foundation/CodePage.h"
 #include "store/MessageFiles.h"
 
 #include <QFile>
@@ -8,20 +9,21 @@ namespace krx {
 
 namespace {
 
+// Letters compare in any case, the 8-bit ones of Windows-1252 too ("kevät" finds "KEVÄT").
 struct HeaderTest {
-    QByteArray title;
-    QByteArray from;
-    QByteArray to;
+    QString title;
+    QString from;
+    QString to;
 
     explicit HeaderTest(const SearchCriteria &criteria)
-        : title(criteria.title.trimmed().toUpper()), from(criteria.from.trimmed().toUpper()),
-          to(criteria.to.trimmed().toUpper()) {}
+        : title(ansiToString(criteria.title.trimmed())),
+          from(ansiToString(criteria.from.trimmed())), to(ansiToString(criteria.to.trimmed())) {}
 
     bool anyGiven() const { return !title.isEmpty() || !from.isEmpty() || !to.isEmpty(); }
     bool givenHold(const HeaderRecord &record) const {
-        return record.to.text().toUpper().startsWith(to) &&
-               record.from.text().toUpper().startsWith(from) &&
-               record.title.text().toUpper().contains(title);
+        return ansiToString(record.to.text()).startsWith(to, Qt::CaseInsensitive) &&
+               ansiToString(record.from.text()).startsWith(from, Qt::CaseInsensitive) &&
+               ansiToString(record.title.text()).contains(title, Qt::CaseInsensitive);
     }
 };
 
@@ -38,7 +40,8 @@ std::optional<QString> messageToSearch(const MessageFolder &messages, qint32 num
 
 bool messageContains(const QString &path, const QByteArray &text) {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.readAll().toUpper().contains(text.toUpper());
+    return file.open(QIODevice::ReadOnly) &&
+           ansiToString(file.readAll()).contains(ansiToString(text), Qt::CaseInsensitive);
 }
 
 } // namespace

@@ -91,15 +91,16 @@ FileResult<int> ListFile::WriteHeader(const HeaderRecord &record, int index) con
     return target;
 }
 
-FileStatus ListFile::SetHeaderStatus(int index, char status) const {
+FileStatus ListFile::SetHeaderStatus(int index, char status, char statusBeforeKill) const {
     const FileResult<int> count = recordCount();
     if (!count.ok())
         return count.error();
     if (index < 0 || index >= count.value())
         return pastTheEnd(path_, index);
+    const char bytes[] = {status, statusBeforeKill};
     QFile file(path_);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) ||
-        !file.seek(offsetOf(index) + 1) || !file.putChar(status))
+        !file.seek(offsetOf(index) + 1) || file.write(bytes, sizeof bytes) != qint64(sizeof bytes))
         return errorOf(file);
     return Done{};
 }

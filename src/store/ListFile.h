@@ -34,8 +34,9 @@ public:
     // long as it was. Returns the index written.
     FileResult<int> WriteHeader(const HeaderRecord &record, int index) const;
     FileResult<int> AppendRaw(const HeaderRecord &record) const { return WriteHeader(record, -1); }
-    // Replaces the status byte of one record only.
-    FileStatus SetHeaderStatus(int index, char status) const;
+    // Replaces the status byte of one record and the byte after it, which keeps the status a
+    // header to be killed had before (zero otherwise); nothing else of the record.
+    FileStatus SetHeaderStatus(int index, char status, char statusBeforeKill = '\0') const;
 
     // Creates a list file holding only the mark; an existing file is left alone.
     FileStatus create() const;

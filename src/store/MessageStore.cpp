@@ -19,6 +19,14 @@ constexpr char generalSection[] = "krx asetus";
 constexpr int maxHeadersPerBlock = 500;
 constexpr int numberWriteAttempts = 3;
 
+// What a header keeps of its status when it gets `newStatus`: the letter it had before it was
+// first marked to be killed, while it stays so marked.
+char statusKeptBeforeKill(const HeaderRecord &old, char newStatus) {
+    if (newStatus != status::toKill)
+        return '\0';
+    return old.status == status::toKill ? old.statusBeforeKill : old.status;
+}
+
 } // namespace
 
 StoreSettings StoreSettings::from(const Settings &settings, const IniFile &mainFile) {
@@ -140,14 +148,14 @@ std::optional<HeaderRecord> MessageStore::readRecord(int listIndex, int index,
     return read.value();
 }
 
-std::optional<MessageStore::LocatedHeader>
-MessageStore::locateHeader(int listIndex, int index, const HeaderRecord &header) {
+std::optional<MessageStore::LocatedHeader> MessageStore::locateHeader(int listIndex, int index,
+                                                                      const HeaderRecord &header) {
     return locate(listIndex, index, header, nullptr);
 }
 
-std::optional<MessageStore::LocatedHeader>
-MessageStore::locate(int listIndex, int index, const HeaderRecord &header,
-                     const PathWording *missing) {
+std::optional<MessageStore::LocatedHeader> MessageStore::locate(int listIndex, int index,
+                                                                const HeaderRecord &header,
+                                                                const PathWording *missing) {
     if (!catalog_.contains(listIndex))
         return std::nullopt;
     const auto sameMessage = [&header](const HeaderRecord &record) {
@@ -312,14 +320,16 @@ std::optional<qint32> MessageStore::LeaveList(int listIndex,
 
 bool MessageStore::applyStatus(int listIndex, int index, HeaderRecord record, char newStatus,
                                const PathWording *missing) {
+    const char oldStatus = record.status;
+    const char before = statusKeptBeforeKill(record, newStatus);
     const FileStatus written =
-        ListFile(catalog_.listPath(listIndex)).SetHeaderStatus(index, newStatus);
+        ListFile(catalog_.listPath(listIndex)).SetHeaderStatus(index, newStatus, before);
     if (!written.ok()) {
         reporter_.report(written.error(), missing);
         return false;
     }
-    const char oldStatus = record.status;
     record.status = newStatus;
+    record.statusBeforeKill = before;
     moveCounters(listIndex, oldStatus, newStatus);
     emit headerChanged(listIndex, index, record);
     return true;
@@ -337,13 +347,28 @@ bool MessageStore::ToggleKill(int listIndex, int index) {
         return false;
     char next = status::toKill;
     if (record->status == status::toKill)
-        next = hasMessageFile(listIndex, record->number) ? status::read : status::fresh;
+        next = unkilledStatus(listIndex, *record);
     return applyStatus(listIndex, index, *record, next, nullptr);
 }
 
+// A written message that was not sent yet goes back to the send queue (`N`) or to the unsent
+// drafts (`H`); anything else is read when its message is there, else new.
+char MessageStore::unkilledStatus(int listIndex, const HeaderRecord &record) const {
+    if (!hasMessageFile(listIndex, record.number))
+        return status::fresh;
+    const char before = record.statusBeforeKill;
+    return before == status::notSent || before == status::unfinished ? before : status::read;
+}
+
+bool MessageStore::isOwnMessage(int listIndex, const HeaderRecord &record) const {
+    return listIndex == personalList && record.from.text() == settings_.ownCall &&
+           record.bbs_number == record.number;
+}
+
+// Never an own message: the fetch would replace its file with the BBS's message of its number.
 bool MessageStore::MarkToFetch(int listIndex, int index) {
     const std::optional<HeaderRecord> record = readRecord(listIndex, index, nullptr);
-    return record && record->status == status::fresh &&
+    return record && record->status == status::fresh && !isOwnMessage(listIndex, *record) &&
            applyStatus(listIndex, index, *record, status::toFetch, nullptr);
 }
 
@@ -358,10 +383,12 @@ bool MessageStore::ChangeStatus(int listIndex, int index, char newStatus) {
     return record && applyStatus(listIndex, index, *record, newStatus, nullptr);
 }
 
-bool MessageStore::ReplaceHeader(int listIndex, int index, const HeaderRecord &record) {
+bool MessageStore::ReplaceHeader(int listIndex, int index, const HeaderRecord &edited) {
     const std::optional<HeaderRecord> old = readRecord(listIndex, index, nullptr);
     if (!old)
         return false;
+    HeaderRecord record = edited;
+    record.statusBeforeKill = statusKeptBeforeKill(*old, record.status);
     const FileResult<int> written =
         ListFile(catalog_.listPath(listIndex)).WriteHeader(record, index);
     if (!written.ok()) {

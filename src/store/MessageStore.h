@@ -95,6 +95,9 @@ public:
     };
     std::optional<LocatedHeader> locateHeader(int listIndex, int index, const HeaderRecord &header);
     bool hasMessageFile(int listIndex, qint32 number) const;
+    // A message written here: in the personal list, from the own call, its BBS number its
+    // local number.
+    bool isOwnMessage(int listIndex, const HeaderRecord &record) const;
     QString messagePath(int listIndex, qint32 number) const;
 
     // Counters.
@@ -230,6 +233,8 @@ private:
     bool applyStatus(int listIndex, int index, HeaderRecord record, char newStatus,
                      const PathWording *missing);
     void moveCounters(int listIndex, char oldStatus, char newStatus);
+    // The status a header to be killed returns to when the mark is taken back.
+    char unkilledStatus(int listIndex, const HeaderRecord &record) const;
     void countAppended(int listIndex, const HeaderRecord &record);
     std::optional<int> appendTo(int listIndex, const HeaderRecord &record);
     std::optional<int> appendEntering(int listIndex, HeaderRecord record);

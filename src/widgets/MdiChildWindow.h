@@ -26,6 +26,8 @@ public:
     void setToggleFont(const QFont &font, const QColor &textColor);
     void setToggled(bool toggled);
     bool isToggled() const { return toggled_; }
+    // The user's toggle font, for the dialogs a window opens.
+    const QFont &toggleFontChoice() const { return toggleFont_; }
     void toggleFont() { setToggled(!toggled_); }
 
     WindowPlacement placement() const;

@@ -52,19 +52,29 @@ MessageAnswer answerOf(int button) {
     }
 }
 
-QString captionOr(const QString &caption) {
-    return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
-}
-
 std::optional<QString> chosen(const QString &path) {
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
 } // namespace
 
+// The modal window in front, else the active one (a dialog such as the search window, or the
+// main window), else the main window.
+QWidget *QtPrompter::owner() const {
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return parent_;
+}
+
+QString QtPrompter::captionOr(const QString &caption) const {
+    return caption.isEmpty() ? applicationTitle_ : caption;
+}
+
 MessageAnswer QtPrompter::message(const QString &caption, const QString &text, MessageIcon icon,
                                   MessageButtons buttons) {
-    QMessageBox box(boxIcon(icon), captionOr(caption), text, boxButtons(buttons), parent_);
+    QMessageBox box(boxIcon(icon), captionOr(caption), text, boxButtons(buttons), owner());
     if (buttons == MessageButtons::YesNoCancel || buttons == MessageButtons::OkCancel)
         box.setEscapeButton(QMessageBox::Cancel);
     return answerOf(box.exec());
@@ -72,15 +82,18 @@ MessageAnswer QtPrompter::message(const QString &caption, const QString &text, M
 
 std::optional<QString> QtPrompter::input(const QString &caption, const QString &prompt,
                                          const QString &initial) {
+    // The caption holds a fact the answer depends on (the newest message number, the station
+    // the note is for): the text repeats it, where it is seen whatever the title bar shows.
+    const QString label = caption.isEmpty() ? prompt : caption + QLatin1Char('\n') + prompt;
     bool ok = false;
     const QString text =
-        QInputDialog::getText(parent_, captionOr(caption), prompt, QLineEdit::Normal, initial, &ok);
+        QInputDialog::getText(owner(), captionOr(caption), label, QLineEdit::Normal, initial, &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
 std::optional<QString> QtPrompter::openFileName(const QString &caption, const QString &directory,
                                                 const QString &filter) {
-    return chosen(QFileDialog::getOpenFileName(parent_, caption, directory, filter));
+    return chosen(QFileDialog::getOpenFileName(owner(), caption, directory, filter));
 }
 
 std::optional<QString> QtPrompter::saveFileName(const QString &caption, const QString &directory,
@@ -89,7 +102,7 @@ std::optional<QString> QtPrompter::saveFileName(const QString &caption, const QS
                                              ? QFileDialog::DontConfirmOverwrite
                                              : QFileDialog::Options();
     return chosen(
-        QFileDialog::getSaveFileName(parent_, caption, directory, filter, nullptr, options));
+        QFileDialog::getSaveFileName(owner(), caption, directory, filter, nullptr, options));
 }
 
 } // namespace krx

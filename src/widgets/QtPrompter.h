@@ -6,10 +6,14 @@ class QWidget;
 
 namespace krx {
 
-// Modal message boxes, input boxes and file dialogs over the given parent window.
+// Modal message boxes, input boxes and file dialogs. Each belongs to the window that raised
+// it (the active one, else the given parent window), so that it comes in front of that window
+// and never opens behind it. Their titles are their captions alone.
 class QtPrompter final : public Prompter {
 public:
     void setParentWindow(QWidget *parent) { parent_ = parent; }
+    // The caption of a box that names none.
+    void setApplicationTitle(const QString &title) { applicationTitle_ = title; }
 
     MessageAnswer message(const QString &caption, const QString &text, MessageIcon icon,
                           MessageButtons buttons) override;
@@ -21,7 +25,11 @@ public:
                                         const QString &filter, ExistingFile existing) override;
 
 private:
+    QWidget *owner() const;
+    QString captionOr(const QString &caption) const;
+
     QWidget *parent_ = nullptr;
+    QString applicationTitle_;
 };
 
 } // namespace krx

@@ -70,6 +70,28 @@ private slots:
         QCOMPARE(book.viaOf("qq4abc"), QByteArray("QQ2BBS"));
     }
 
+    // A book whose last line lacks its line end (edited by hand) keeps that line whole.
+    void addedLineStartsOnALineOfItsOwn_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("no line end") << QByteArray("QQ2BBS\tsysop\tQQ3NOD")
+                                     << QByteArray("QQ2BBS\tsysop\tQQ3NOD\r\nQQ4ABC\t\tQQ2BBS\r\n");
+        QTest::newRow("CR LF") << QByteArray("QQ2BBS\tsysop\tQQ3NOD\r\n")
+                               << QByteArray("QQ2BBS\tsysop\tQQ3NOD\r\nQQ4ABC\t\tQQ2BBS\r\n");
+        QTest::newRow("LF") << QByteArray("QQ2BBS\tsysop\tQQ3NOD\n")
+                            << QByteArray("QQ2BBS\tsysop\tQQ3NOD\nQQ4ABC\t\tQQ2BBS\r\n");
+        QTest::newRow("empty file") << QByteArray("") << QByteArray("QQ4ABC\t\tQQ2BBS\r\n");
+    }
+    void addedLineStartsOnALineOfItsOwn() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        write(path(), before);
+        AddressBook book(path());
+        QVERIFY(book.addLine("QQ4ABC\t\tQQ2BBS").ok());
+        QCOMPARE(contentOf(path()), after);
+        QCOMPARE(book.viaOf("QQ4ABC"), QByteArray("QQ2BBS"));
+    }
+
     void saveDropsRowsWithoutCallAndTrims() {
         AddressBook book(path());
         QVERIFY(book.save({{" QQ2BBS ", " sysop ", " QQ3NOD "},

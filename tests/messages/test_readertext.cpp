@@ -92,17 +92,25 @@ private slots:
         QCOMPARE(ansiToString(sevenBitToEightBit("P{iv{ [l|")), QStringLiteral("Päivä Älö"));
     }
 
+    // A Windows text ("\x93P\xE4iv\xE4\x94 \xC4l\xF6", the quoted Päivä and Älö) taken for DOS
+    // text on arrival is stored as "ôPõivõö -l÷"; the key's ANSI-to-OEM conversion gives back
+    // all but the Ä, which that first conversion had already lost.
     void characterSetConversionFollowsTheOption_data() {
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("on") << true << QByteArray("P\xE4iv\xE4 \xC4l\xF6");
-        QTest::newRow("off") << false << QByteArray("P\x84iv\x84 \x8El\x94");
+        QTest::newRow("on") << true << QByteArray("\x93P\xE4iv\xE4\x94 -l\xF6");
+        QTest::newRow("off") << false << QByteArray("\xF4P\xF5iv\xF5\xF6 -l\xF7");
     }
     void characterSetConversionFollowsTheOption() {
         QFETCH(bool, enabled);
         QFETCH(QByteArray, expected);
         const OemConversion conversion(OemCodePage::Ibm850, enabled);
-        QCOMPARE(convertCharacterSet("P\x84iv\x84 \x8El\x94", conversion), expected);
+        const QByteArray arrived = OemConversion(OemCodePage::Ibm850, true)
+                                       .receivedToAnsi("\x93P\xE4iv\xE4\x94 \xC4l\xF6");
+        QCOMPARE(arrived, QByteArray("\xF4P\xF5iv\xF5\xF6 -l\xF7"));
+        QCOMPARE(convertCharacterSet(arrived, conversion), expected);
+        QCOMPARE(ansiToString(convertCharacterSet(arrived, OemConversion(OemCodePage::Ibm850))),
+                 QStringLiteral("\u201CP\u00E4iv\u00E4\u201D -l\u00F6"));
     }
 
     void messageFilesAreFoundWhateverTheirCase() {

@@ -118,6 +118,22 @@ private slots:
         QCOMPARE(dir.read("s.lst"), expected);
     }
 
+    // A header marked to be killed keeps the letter it had in the padding byte after the
+    // status; leaving the mark clears it, so the record is as any other writer leaves it.
+    void statusBeforeKillIsKeptBesideTheStatus() {
+        const QByteArray before = listOf({header(1), header(2, 'N')});
+        dir.write("k.lst", before);
+        const ListFile file(path("k.lst"));
+        QVERIFY(file.SetHeaderStatus(1, 'K', 'N').ok());
+        QByteArray expected = before;
+        expected[3 + 216 + 1] = 'K';
+        expected[3 + 216 + 2] = 'N';
+        QCOMPARE(dir.read("k.lst"), expected);
+        QCOMPARE(file.ReadHeader(1).value().statusBeforeKill, 'N');
+        QVERIFY(file.SetHeaderStatus(1, 'N').ok());
+        QCOMPARE(dir.read("k.lst"), before);
+    }
+
     void scanVisitsEveryRecordAcrossBlocks() {
         std::vector<HeaderRecord> records;
         for (int i = 0; i < 23; ++i)

@@ -37,6 +37,7 @@ enum class Fault { HeaderPastTheEnd, ListGone, FolderBlocked };
 
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(krx::SearchCriteria)
 
 class StoreOperationsTest : public QObject {
     Q_OBJECT
@@ -123,6 +124,69 @@ private slots:
             QCOMPARE(changed.at(0).at(1).toInt(), 1);
             QCOMPARE(changed.at(0).at(2).value<HeaderRecord>().status, after);
         }
+    }
+
+    // A written message keeps its meaning through a kill mark taken back: unsent it returns to
+    // the send queue (or to the drafts), sent it stays sent.
+    void killMarkTakenBackRestoresAWrittenMessage_data() {
+        QTest::addColumn<char>("before");
+        QTest::addColumn<bool>("byDialog"); // marked K in the status window, not by the key
+        QTest::addColumn<bool>("withMessage");
+        QTest::addColumn<char>("after");
+        QTest::newRow("unsent") << 'N' << false << true << 'N';
+        QTest::newRow("unfinished") << 'H' << false << true << 'H';
+        QTest::newRow("sent") << 'Y' << false << true << 'Y';
+        QTest::newRow("unsent, K by dialog") << 'N' << true << true << 'N';
+        QTest::newRow("unsent, message gone") << 'N' << false << false << ' ';
+    }
+    void killMarkTakenBackRestoresAWrittenMessage() {
+        QFETCH(char, before);
+        QFETCH(bool, byDialog);
+        QFETCH(bool, withMessage);
+        QFETCH(char, after);
+        StoreFixture f;
+        HeaderRecord own = header(101, before, 'P', "QQ5XYZ", "QQ1ZZZ");
+        f.writeList("OMAT", {header(100, 'Y'), own});
+        if (withMessage)
+            f.home.write("mail/OMAT/101.txt", "text");
+        MessageStore &store = f.started();
+        QVERIFY(byDialog ? store.ChangeStatus(0, 1, 'K') : store.ToggleKill(0, 1));
+        QCOMPARE(f.readList("OMAT").at(1).status, 'K');
+        QVERIFY(!store.BuildSendQueue());
+        QVERIFY(store.ToggleKill(0, 1));
+        const HeaderRecord back = f.readList("OMAT").at(1);
+        QCOMPARE(back.status, after);
+        QCOMPARE(back.statusBeforeKill, '\0');
+        QCOMPARE(store.BuildSendQueue(), after == 'N');
+        QCOMPARE(store.catalog().list(0).counters, recount(f, "OMAT", 0));
+    }
+
+    // A fetch of an own message would replace its file with the BBS's message of its number.
+    void ownMessageIsNeverMarkedToFetch_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<qint32>("bbsNumber");
+        QTest::addColumn<char>("after");
+        QTest::newRow("own") << "OMAT" << QByteArray("QQ1ZZZ") << 101 << ' ';
+        QTest::newRow("personal, from another") << "OMAT" << QByteArray("QQ3ABC") << 101 << 'r';
+        QTest::newRow("personal, from us via the BBS")
+            << "OMAT" << QByteArray("QQ1ZZZ") << 4711 << 'r';
+        QTest::newRow("own call in another list") << "ALL" << QByteArray("QQ1ZZZ") << 101 << 'r';
+    }
+    void ownMessageIsNeverMarkedToFetch() {
+        QFETCH(QString, list);
+        QFETCH(QByteArray, from);
+        QFETCH(qint32, bbsNumber);
+        QFETCH(char, after);
+        StoreFixture f;
+        HeaderRecord record = header(101, ' ', 'P', "QQ5XYZ", from);
+        record.bbs_number = bbsNumber;
+        f.writeList(list, {record});
+        MessageStore &store = f.started();
+        const int listIndex = list == "OMAT" ? 0 : 1;
+        QCOMPARE(store.isOwnMessage(listIndex, record), after == ' ');
+        QCOMPARE(store.MarkToFetch(listIndex, 0), after == 'r');
+        QCOMPARE(f.readList(list).at(0).status, after);
     }
 
     void replaceHeaderMovesTheCounters() {
@@ -434,6 +498,35 @@ private slots:
         QCOMPARE(opened[0].messagePath, f.home.filePath("mail/ALL/12.txt"));
         // a fetched header whose message is gone is a hit too
         QCOMPARE(store.SearchHeaders(1, records, 2, content)->index, 3);
+    }
+
+    // The Scandinavian letters of Windows-1252 match in any case, in the headers and in the
+    // message text.
+    void searchIgnoresTheCaseOfEightBitLetters_data() {
+        QTest::addColumn<SearchCriteria>("criteria");
+        QTest::addColumn<int>("found");
+        QTest::newRow("title") << SearchCriteria{"kev\xE4t", {}, {}, {}, 1, false} << 1;
+        QTest::newRow("title upper") << SearchCriteria{"\xC5LAND", {}, {}, {}, 1, false} << 2;
+        QTest::newRow("from") << SearchCriteria{{}, "\xF6h", {}, {}, 1, false} << 2;
+        QTest::newRow("to") << SearchCriteria{{}, {}, "s\xE4\xE4", {}, 1, false} << 1;
+        QTest::newRow("contains") << SearchCriteria{{}, {}, {}, "p\xE4iv\xE4\xE4", 1, false} << 2;
+    }
+    void searchIgnoresTheCaseOfEightBitLetters() {
+        QFETCH(SearchCriteria, criteria);
+        QFETCH(int, found);
+        StoreFixture f;
+        const std::vector<HeaderRecord> records{
+            header(10, 'Y', 'B', "ALL", "QQ3ABC", "Winter"),
+            header(11, 'Y', 'B', "S\xC4\xC4", "QQ4DEF", "KEV\xC4T TULEE"),
+            header(12, 'Y', 'B', "DX", "\xD6HQQ", "\xE5land news")};
+        f.writeList("ALL", records);
+        f.home.write("mail/ALL/10.txt", "nothing");
+        f.home.write("mail/ALL/11.txt", "nothing");
+        f.home.write("mail/ALL/12.txt", "HYV\xC4\xC4 P\xC4IV\xC4\xC4");
+        MessageStore &store = f.started();
+        const std::optional<SearchHit> hit = store.SearchHeaders(1, records, -1, criteria);
+        QVERIFY(hit);
+        QCOMPARE(hit->index, found);
     }
 };
 

@@ -37,14 +37,14 @@ public:
         f.started();
     }
 
-    Tlahetys &open(bool notConfigured = false) {
+    Tlahetys &open() {
         window = new Tlahetys(ComposerContext{*f.store, book,
                                               [this](int x, int y) {
                                                   pickedAt = QPoint(x, y);
                                                   return pick;
                                               },
                                               f.prompter, f.clock, directory, language, "QQ1ZZZ",
-                                              "QQ2BBS", notConfigured},
+                                              "QQ2BBS", false},
                               7);
         closed = std::make_unique<QSignalSpy>(window.data(), &Tlahetys::closed);
         window->resize(700, 500);
@@ -274,16 +274,94 @@ private slots:
         QCOMPARE(c.f.store->localCounter(), 100);
     }
 
-    void notConfiguredClosesWithoutSaving() {
+    // On a stored message a status button alone, or the private box alone, is a change: an
+    // unfinished message sent unchanged is sent, and a message made private stays private.
+    void statusButtonOrPrivateBoxAloneIsAChange_data() {
+        QTest::addColumn<char>("stored");
+        QTest::addColumn<QString>("action"); // a button, or "privat" then Esc
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<char>("status");
+        QTest::addColumn<char>("kind");
+        QTest::newRow("unfinished, to be sent") << 'H' << "Lahetabtn" << true << 'N' << 'B';
+        QTest::newRow("unsent, unfinished") << 'N' << "keskenbtn" << true << 'H' << 'B';
+        QTest::newRow("unsent, to be sent: unchanged") << 'N' << "Lahetabtn" << false << 'N' << 'B';
+        QTest::newRow("unfinished, unfinished: unchanged")
+            << 'H' << "keskenbtn" << false << 'H' << 'B';
+        QTest::newRow("private box alone") << 'N' << "privat" << true << 'N' << 'P';
+        QTest::newRow("Esc alone: unchanged") << 'H' << "Esc" << false << 'H' << 'B';
+    }
+    void statusButtonOrPrivateBoxAloneIsAChange() {
+        QFETCH(char, stored);
+        QFETCH(QString, action);
+        QFETCH(bool, asks);
+        QFETCH(char, status);
+        QFETCH(char, kind);
         Composer c;
-        Tlahetys &w = c.open(true);
-        QSignalSpy warning(&w, &Tlahetys::notConfigured);
-        c.type(w.memo(), QStringLiteral("draft"));
-        c.press(w.memo(), Qt::Key_Escape);
+        HeaderRecord draft = header(130, stored, 'B', "ALL", "QQ1ZZZ", "Draft");
+        draft.bid = "QQ1ZZZ130";
+        c.f.writeList(QStringLiteral("OMAT"), {draft});
+        c.f.home.write(QStringLiteral("mail/OMAT/130.txt"), "Begun\r\n");
+        c.f.started();
+        Tlahetys &w = c.open();
+        w.LoadMessage(0, draft);
+        c.f.prompter.answerNext(MessageAnswer::Yes);
+        if (action == QLatin1String("privat")) {
+            w.privat()->click();
+            c.press(w.memo(), Qt::Key_Escape);
+        } else if (action == QLatin1String("Esc")) {
+            c.press(w.memo(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(w.findChild<QPushButton *>(action), Qt::LeftButton);
+        }
         QVERIFY(c.isGone());
-        QCOMPARE(warning.count(), 1);
+        QCOMPARE(c.f.prompter.shown.size(), std::size_t(asks ? 1 : 0));
+        const HeaderRecord saved = c.personalList().at(0);
+        QCOMPARE(saved.status, status);
+        QCOMPARE(saved.kind, kind);
+        QCOMPARE(saved.number, 130);
+        QCOMPARE(c.savedFile(130), QByteArray("Begun\r\n"));
+        ListCounters counted;
+        for (const HeaderRecord &record : c.personalList())
+            counted.count(record, c.f.store->catalog().list(0).seenMark);
+        QVERIFY(c.f.store->catalog().list(MessageStore::personalList).counters == counted);
+    }
+
+    // A no-break space typed or pasted into the text is saved as such (0xA0), not as a space.
+    void noBreakSpaceIsKept() {
+        Composer c;
+        Tlahetys &w = c.open();
+        c.type(w.kenelle(), QStringLiteral("QQ5XYZ"));
+        w.memo()->insertPlainText(QStringLiteral("10\u00A0km\nnext"));
+        c.f.prompter.answerNext(MessageAnswer::Yes);
+        QTest::mouseClick(w.keskenbtn(), Qt::LeftButton);
+        QVERIFY(c.isGone());
+        QCOMPARE(c.savedFile(101), "10\xA0km\r\nnext\r\n" + closingBlock);
+        QCOMPARE(c.personalList().at(0).size, qint32(c.savedFile(101).size()));
+    }
+
+    // The program ends without a person: a changed message is kept as unfinished without a
+    // question, an unchanged one is left alone, and a composer already closed saves nothing.
+    void endWithoutAPersonKeepsTheTypedMessage() {
+        Composer c;
+        Tlahetys &typed = c.open();
+        c.type(typed.kenelle(), QStringLiteral("QQ5XYZ"));
+        c.type(typed.memo(), QStringLiteral("typed before the end"));
+        typed.keepAsUnfinished();
+        typed.keepAsUnfinished(); // once
         QVERIFY(c.f.prompter.shown.empty());
-        QVERIFY(c.personalList().empty());
+        std::vector<HeaderRecord> list = c.personalList();
+        QCOMPARE(list.size(), std::size_t(1));
+        QCOMPARE(list[0].status, status::unfinished);
+        QCOMPARE(c.savedFile(101), "typed before the end\r\n" + closingBlock);
+        // Closed afterwards (the program goes on ending): nothing more is asked or saved.
+        c.press(typed.memo(), Qt::Key_Escape);
+        QVERIFY(c.isGone());
+        QVERIFY(c.f.prompter.shown.empty());
+        QCOMPARE(c.personalList().size(), std::size_t(1));
+
+        Tlahetys &untouched = c.open();
+        untouched.keepAsUnfinished();
+        QCOMPARE(c.personalList().size(), std::size_t(1));
     }
 
     void editedMessageKeepsItsNumber() {

@@ -48,7 +48,7 @@ public:
         f.makeStore();
         lists = std::make_unique<Tlista>(
             *f.store, f.prompter,
-            Tlista::Setup{f.settings.language, HeaderGridLayout::load(*f.mainSettings)});
+            Tlista::Setup{f.settings.language, HeaderGridLayout::load(*f.mainSettings), &toggles});
         lists->setReaderOpener(
             [this](const ReaderRequest &request) { readers.push_back(request); });
         if (withComposer)
@@ -71,6 +71,7 @@ public:
     }
 
     bool withComposer = true;
+    WindowToggles toggles;
 
     HeaderGrid *grid() const { return lists->grid(); }
     HeaderTableModel *model() const { return lists->headers(); }
@@ -631,6 +632,99 @@ private slots:
         QVERIFY(w.counters(list) == w.recount(name, list));
     }
 
+    // A message written here is never offered for fetching: the fetch would replace its file.
+    void statusWindowOffersNoFetchOfAnOwnMessage_data() {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<bool>("fetchOffered");
+        QTest::newRow("own message") << personal << QByteArray("QQ1ZZZ") << false;
+        QTest::newRow("received personal message") << personal << QByteArray("QQ3ABC") << true;
+        QTest::newRow("own call in a bulletin list") << all << QByteArray("QQ1ZZZ") << true;
+    }
+    void statusWindowOffersNoFetchOfAnOwnMessage() {
+        QFETCH(int, list);
+        QFETCH(QByteArray, from);
+        QFETCH(bool, fetchOffered);
+        ListsWindow w;
+        const char *name = list == personal ? "OMAT" : "ALL";
+        w.f.writeList(name, {header(101, 'N', 'P', "QQ5XYZ", from)});
+        w.writeMessage(name, 101);
+        Tlista &lists = w.start();
+        QVERIFY(w.open(list));
+        w.press(Qt::Key_E);
+        auto *dialog = lists.findChild<Tstatus_vaihto *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QRadioButton *>("luettava")->isEnabled(), fetchOffered);
+        QVERIFY(dialog->findChild<QRadioButton *>("poistettava")->isEnabled());
+    }
+
+    // "Repair list" while a header window is open moves the header it shows: the window
+    // writes that header where it is now, never the one that took its place, and writes
+    // nothing (after a notice) when the list no longer holds it.
+    void headerWindowsWriteTheHeaderTheyOpened_data() {
+        QTest::addColumn<bool>("properties");
+        QTest::addColumn<QList<qint32>>("numbers"); // the list before the repair
+        QTest::addColumn<QList<qint32>>("repaired");
+        QTest::addColumn<bool>("written");
+        const QList<qint32> moves{5, 3, 8, 9}; // the repair drops 3: 8 moves up
+        const QList<qint32> drops{5, 3, 9, 8}; // the repair drops 3 and 8
+        QTest::newRow("status, moved") << false << moves << QList<qint32>{5, 8, 9} << true;
+        QTest::newRow("properties, moved") << true << moves << QList<qint32>{5, 8, 9} << true;
+        QTest::newRow("status, gone") << false << drops << QList<qint32>{5, 9} << false;
+        QTest::newRow("properties, gone") << true << drops << QList<qint32>{5, 9} << false;
+    }
+    void headerWindowsWriteTheHeaderTheyOpened() {
+        QFETCH(bool, properties);
+        QFETCH(QList<qint32>, numbers);
+        QFETCH(QList<qint32>, repaired);
+        QFETCH(bool, written);
+        ListsWindow w(Language::English);
+        std::vector<HeaderRecord> records;
+        for (const qint32 number : numbers)
+            records.push_back(header(number, 'R'));
+        w.f.writeList("ALL", records);
+        for (const qint32 number : numbers)
+            w.writeMessage("ALL", number);
+        Tlista &lists = w.start();
+        QVERIFY(w.open(all));
+        const int opened = int(numbers.indexOf(8));
+        w.grid()->centreOn(opened);
+        QCOMPARE(w.currentRow(), opened);
+        QWidget *dialog = nullptr;
+        if (properties) {
+            w.press(Qt::Key_Return, Qt::AltModifier);
+            dialog = lists.findChild<Tominaisuus *>();
+        } else {
+            w.press(Qt::Key_E);
+            dialog = lists.findChild<Tstatus_vaihto *>();
+        }
+        QVERIFY(dialog);
+        w.f.store->RepairList(all);
+        QCoreApplication::processEvents(); // the repair's own notice
+        w.f.takeShown();
+        std::vector<HeaderRecord> before = w.f.readList("ALL");
+        QCOMPARE(int(before.size()), int(repaired.size()));
+        if (properties) {
+            auto *window = static_cast<Tominaisuus *>(dialog);
+            window->fields()->item(Tominaisuus::Status, 1)->setText("K");
+            window->findChild<QPushButton *>("Talleta")->click();
+        } else {
+            dialog->findChild<QRadioButton *>("poistettava")->setChecked(true);
+            dialog->findChild<QPushButton *>("OK")->click();
+        }
+        const std::vector<HeaderRecord> after = w.f.readList("ALL");
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            QCOMPARE(after[i].number, repaired[qsizetype(i)]);
+            QCOMPARE(after[i].status, after[i].number == 8 ? 'K' : 'R');
+        }
+        QCoreApplication::processEvents(); // a notice of the wire path's kind comes after
+        const QStringList shown = w.f.takeShown();
+        QCOMPARE(shown.size(), written ? 0 : 1); // the header is gone: said, nothing written
+        if (!written)
+            QVERIFY2(shown.constFirst().contains(QLatin1Char('8')), qPrintable(shown.constFirst()));
+        QVERIFY(w.counters(all) == w.recount("ALL", all));
+    }
+
     void statusWindowCancelChangesNothing() {
         ListsWindow w;
         w.f.writeList("ALL", {header(1, 'R')});
@@ -711,6 +805,35 @@ private slots:
         QCOMPARE(saved.status, 'Y');
         QCOMPARE(saved.size, 555);
         QCOMPARE(saved.to.text(), meanwhile.to.text());
+    }
+
+    // "toggle on haku" and "toggle on omi": the search and properties windows open in the
+    // toggle font, else in the lists window's font.
+    void dialogsTakeTheToggleFontWhenFlagged_data() {
+        QTest::addColumn<bool>("properties");
+        QTest::addColumn<bool>("flagged");
+        QTest::newRow("search") << false << false;
+        QTest::newRow("search, toggle on haku") << false << true;
+        QTest::newRow("properties") << true << false;
+        QTest::newRow("properties, toggle on omi") << true << true;
+    }
+    void dialogsTakeTheToggleFontWhenFlagged() {
+        QFETCH(bool, properties);
+        QFETCH(bool, flagged);
+        ListsWindow w;
+        (properties ? w.toggles.properties : w.toggles.search) = flagged;
+        w.f.writeList("ALL", {header(1, 'R')});
+        Tlista &lists = w.start();
+        QFont toggleFont(QStringLiteral("Serif"));
+        toggleFont.setPointSize(23);
+        lists.setToggleFont(toggleFont, Qt::darkBlue);
+        QVERIFY(w.open(all));
+        w.press(properties ? Qt::Key_Return : Qt::Key_H,
+                properties ? Qt::AltModifier : Qt::NoModifier);
+        QDialog *dialog = properties ? static_cast<QDialog *>(lists.findChild<Tominaisuus *>())
+                                     : lists.searchWindow();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->font(), flagged ? toggleFont : lists.font());
     }
 
     void searchFindsAndMarks() {

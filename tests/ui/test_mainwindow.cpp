@@ -6,6 +6,8 @@
 #include "app/Tkernel_form.h"
 #include "core/ui/TYhteys.h"
 #include "hostmode/HostModeControl.h"
+#include "messages/ui/Tlahetys.h"
+#include "messages/ui/Tplus7.h"
 #include "monitor/ui/TPohja.h"
 #include "store/DateConversion.h"
 #include "store/ListFile.h"
@@ -28,6 +30,8 @@
 #include <map>
 
 using namespace krx;
+
+Q_DECLARE_METATYPE(krx::Command)
 
 namespace {
 
@@ -429,6 +433,32 @@ private slots:
              {"n_bbs", "e_bbs", "n_otsikot", "e_otsikot", "n_katkaise", "e_laheta"})
             QVERIFY2(!f.window->toolButton(name)->isEnabled(), name);
         QVERIFY(f.window->toolButton("n_uusi")->isEnabled());
+    }
+
+    // Without an own call nothing written could be saved: the message windows do not open,
+    // and the user hears why before typing anything.
+    void notConfiguredOpensNoMessageWindow_data() {
+        QTest::addColumn<Command>("command");
+        QTest::newRow("new message") << Command::NewMessage;
+        QTest::newRow("new 7plus") << Command::New7plus;
+    }
+    void notConfiguredOpensNoMessageWindow() {
+        QFETCH(Command, command);
+        Fixture f("[krx asetus]\r\noma kutsu=NOCALL\r\nkanavien maara=2\r\n");
+        f.prompter.shown.clear();
+        f.window->runCommand(command);
+        QCOMPARE(f.prompter.shown.size(), size_t(1));
+        QVERIFY(f.prompter.shown[0].text.startsWith("Et ole muokannut KRX.INI"));
+        QVERIFY(!f.window->findChild<Tlahetys *>());
+        QVERIFY(!f.window->findChild<Tplus7 *>());
+    }
+
+    // Qt would append the application's display name to the title of every dialog and box,
+    // and a narrow box would lose the end of its own caption.
+    void dialogTitlesAreNotExtendedWithTheProgramName() {
+        Fixture f(Fixture::settings(1, 1));
+        QCOMPARE(f.window->windowTitle(), QString("KRX packet"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
     }
 
     void statusTipsShowInTheHintPanel() {

@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -77,6 +79,61 @@ private slots:
             std::optional<QString>());
         QCOMPARE(dialogsSeen, 1);
         QCOMPARE(confirmsOverwrite, asksToReplace);
+    }
+
+    // A fact in the caption (the newest message number, the station of a note) is in the text
+    // as well: a narrow box cuts its title, and without a window manager there is none.
+    void inputBoxCarriesItsCaptionInItsText() {
+        QString title;
+        QString label;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QInputDialog *>(window);
+                    dialog && dialog->isVisible()) {
+                    title = dialog->windowTitle();
+                    label = dialog->labelText();
+                    dialog->reject();
+                }
+        });
+        QtPrompter prompter;
+        QCOMPARE(prompter.input(QStringLiteral("BBS:n uusin viesti on 4711"),
+                                QStringLiteral("Montako otetaan taaksepäin ?"),
+                                QStringLiteral("200")),
+                 std::optional<QString>());
+        QCOMPARE(title, QStringLiteral("BBS:n uusin viesti on 4711"));
+        QCOMPARE(label, QStringLiteral("BBS:n uusin viesti on 4711\nMontako otetaan taaksepäin ?"));
+    }
+
+    // A box belongs to the window that raised it: the active one (a dialog such as the search
+    // window), so that it opens in front of it; the caption is its title, the program's title
+    // when it names none.
+    void boxBelongsToTheActiveWindow() {
+        QWidget main;
+        main.show();
+        if (!QTest::qWaitForWindowActive(&main))
+            QSKIP("this platform does not make windows active");
+        QDialog search(&main);
+        search.show();
+        search.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&search));
+        QTest::qWait(200); // a window manager settles the focus
+        QTRY_COMPARE(QApplication::activeWindow(), &search);
+        QtPrompter prompter;
+        prompter.setParentWindow(&main);
+        prompter.setApplicationTitle(QStringLiteral("KRX packet"));
+        QWidget *owner = nullptr;
+        QString title;
+        QTimer::singleShot(0, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                owner = box->parentWidget();
+                title = box->windowTitle();
+                box->accept();
+            }
+        });
+        prompter.show(
+            QStringLiteral("A message matching the search\rcriteria could not be found."));
+        QCOMPARE(owner, &search);
+        QCOMPARE(title, QStringLiteral("KRX packet"));
     }
 };
 

@@ -1,22 +1,35 @@
 #include "FakeSeams.h"
 #include "foundation/CodePage.h"
 #include "messages/ui/LocalPageView.h"
+#include "messages/ui/ReaderTexts.h"
 #include "messages/ui/Tmessuluku.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextStream>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace krx;
 
@@ -94,6 +107,82 @@ struct Reading {
 
 int caretLine(const Tmessuluku &reader) {
     return reader.pane()->textCursor().blockNumber();
+}
+
+// The hostile page runs in a child process of this test, so that a view that opens what it
+// should not ends the child, not the test run: its memory is limited, and a FIFO it waits for
+// is opened by the parent.
+constexpr char showPageOption[] = "--show-page";
+constexpr rlim_t childMemoryLimit = rlim_t(512) * 1024 * 1024;
+constexpr int childMs = 30000;
+
+QSize pictureSize(const QVariant &picture) {
+    if (picture.userType() == QMetaType::QImage)
+        return picture.value<QImage>().size();
+    if (picture.userType() == QMetaType::QPixmap)
+        return picture.value<QPixmap>().size();
+    if (picture.userType() == QMetaType::QByteArray)
+        return QImage::fromData(picture.toByteArray()).size();
+    return {};
+}
+
+// The child: shows the message as a page, as the program does with "HTML muoto", lays it out
+// and paints it, then prints "name WxH" for every picture the page holds.
+int showPageAndReport(const QString &messageFile) {
+    test::ScriptedPrompter prompter;
+    Tmessuluku reader({Language::English, &prompter, [] { return false; }, {}}, listIndex,
+                      recordIndex);
+    reader.OpenMessage(messageFile, QStringLiteral("hostile"));
+    reader.show();
+    if (!QTest::qWaitFor([&reader] { return reader.windowTitle().contains(QLatin1Char(':')); },
+                         childMs))
+        return 3;
+    QAction *showHtml = actionCalled(&reader, QStringLiteral("Show HTML"));
+    if (!showHtml)
+        return 4;
+    showHtml->trigger();
+    if (!QTest::qWaitFor([&reader] { return reader.isPageShown(); }, childMs))
+        return 5;
+    reader.pageView()->grab();
+    QTextDocument *document = reader.pageView()->document();
+    QTextStream out(stdout);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            const QSize size =
+                pictureSize(document->resource(QTextDocument::ImageResource, QUrl(name)));
+            out << name << ' ' << size.width() << 'x' << size.height() << '\n';
+        }
+    return 0;
+}
+
+void makeFifo(const QString &path) {
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+}
+
+// Opens the FIFO for writing without waiting: that succeeds only while a reader has it open
+// (or waits to). The reader then gets `content` and the end of the file.
+bool feedWaitingReader(const QString &fifo, const QByteArray &content) {
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    [[maybe_unused]] const ssize_t written =
+        ::write(fd, content.constData(), size_t(content.size()));
+    ::close(fd);
+    return true;
+}
+
+QByteArray png(const QSize &size, const QColor &colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 } // namespace
@@ -229,10 +318,13 @@ private slots:
             << int(Qt::Key_Adiaeresis) << "ä" << true << QByteArray("P{iv{ [l|") << "Päivä Älö";
         QTest::newRow("Ä: 7 to 8 bit")
             << int(Qt::Key_Adiaeresis) << "Ä" << false << QByteArray("P{iv{ [l|") << "Päivä Älö";
-        QTest::newRow("ö: OEM letters")
-            << int(Qt::Key_Odiaeresis) << "ö" << true << QByteArray("P\x84iv\x84") << "Päivä";
-        QTest::newRow("ö: conversion off") << int(Qt::Key_Odiaeresis) << "ö" << false
-                                           << QByteArray("P\x84iv\x84") << "P\u201Eiv\u201E";
+        // A Windows text wrongly taken for DOS text on arrival is given back (but for its Ä).
+        QTest::newRow("ö: ANSI to OEM")
+            << int(Qt::Key_Odiaeresis) << "ö" << true << QByteArray("\xF4P\xF5iv\xF5\xF6 -l\xF7")
+            << "\u201CP\u00E4iv\u00E4\u201D -l\u00F6";
+        QTest::newRow("ö: conversion off")
+            << int(Qt::Key_Odiaeresis) << "ö" << false << QByteArray("\xF4P\xF5iv\xF5\xF6 -l\xF7")
+            << "\u00F4P\u00F5iv\u00F5\u00F6 -l\u00F7";
     }
     void letterKeysConvertTheText() {
         QFETCH(int, key);
@@ -313,22 +405,91 @@ private slots:
         r.add("20.html", "<html><body><img src=\"pic.png\"><img src=\"../secret.png\">"
                          "<img src=\"" +
                              remote + "\"></body></html>");
-        r.add("pic.png", "local picture");
-        write(r.dir->filePath(QStringLiteral("mail/secret.png")), "outside picture");
+        r.add("pic.png", png(QSize(20, 10), Qt::red));
+        write(r.dir->filePath(QStringLiteral("mail/secret.png")), png(QSize(37, 23), Qt::blue));
         Tmessuluku *reader = r.open("20.html");
         QTRY_VERIFY(reader->isPageShown());
         LocalPageView *page = reader->pageView();
         page->grab(); // lays the page out, loading what it may
-        QCOMPARE(page->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic.png")))
-                     .toByteArray(),
-                 QByteArray("local picture"));
+        QCOMPARE(pictureSize(page->loadResource(QTextDocument::ImageResource,
+                                                QUrl(QStringLiteral("pic.png")))),
+                 QSize(20, 10));
         const QUrl refused[] = {
             QUrl(QStringLiteral("../secret.png")),
             QUrl::fromLocalFile(r.dir->filePath(QStringLiteral("mail/secret.png"))),
             QUrl(QString::fromLatin1(remote))};
+        // Refused, it is still a picture (an empty one): an empty answer would make the
+        // document open the name itself.
         for (const QUrl &url : refused)
-            QVERIFY2(!page->loadResource(QTextDocument::ImageResource, url).isValid(),
+            QVERIFY2(pictureSize(page->loadResource(QTextDocument::ImageResource, url)) ==
+                         QSize(1, 1),
                      qPrintable(url.toString()));
+        QCOMPARE(page->loadResource(QTextDocument::StyleSheetResource, refused[0]).userType(),
+                 QMetaType::QString);
+        QCoreApplication::processEvents();
+        QVERIFY(!server.hasPendingConnections());
+    }
+
+    // A received page names special files, files outside its folder and the network: the view
+    // opens none of them and still shows the picture of its own folder.
+    void hostilePageOpensNothingOutsideItsFolder() {
+        Reading r;
+        const QSize secretSize(37, 23);
+        const QByteArray secret = png(secretSize, Qt::blue);
+        write(r.dir->filePath(QStringLiteral("secret.png")), secret);
+        const QString outsideFifo = r.dir->filePath(QStringLiteral("pipe.png"));
+        makeFifo(outsideFifo);
+        QDir().mkpath(r.folder());
+        const QString insideFifo = r.path("fifo.png");
+        makeFifo(insideFifo);
+        QVERIFY(QFile::link(r.dir->filePath(QStringLiteral("secret.png")), r.path("link.png")));
+        r.add("pic.png", png(QSize(20, 10), Qt::red));
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QByteArray web =
+            "http://127.0.0.1:" + QByteArray::number(server.serverPort()) + "/spy.png";
+        const QByteArrayList refused = {outsideFifo.toUtf8(),
+                                        "fifo.png",
+                                        r.dir->filePath(QStringLiteral("secret.png")).toUtf8(),
+                                        "../../secret.png",
+                                        "link.png",
+                                        web,
+                                        "/dev/zero"};
+        QByteArray page = "<html><body><p>Pictures</p><img src=\"pic.png\">";
+        for (const QByteArray &name : refused)
+            page += "<img src=\"" + name + "\">";
+        r.add("20.html", page + "</body></html>");
+
+        QProcess child;
+        child.setChildProcessModifier([] {
+            const rlimit limit{childMemoryLimit, childMemoryLimit};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(showPageOption), r.path("20.html")});
+        QVERIFY(child.waitForStarted());
+        QStringList fifosOpened;
+        const QDeadlineTimer deadline(childMs);
+        while (child.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            for (const QString &fifo : {outsideFifo, insideFifo})
+                if (feedWaitingReader(fifo, secret))
+                    fifosOpened << fifo;
+            child.waitForFinished(50);
+        }
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QByteArray report = child.readAllStandardOutput();
+        QVERIFY2(fifosOpened.isEmpty(), qPrintable(fifosOpened.join(QLatin1Char(' '))));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 qPrintable(QStringLiteral("exit %1, stderr: %2")
+                                .arg(child.exitCode())
+                                .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
+        QByteArrayList expected = {"pic.png 20x10"};
+        for (const QByteArray &name : refused)
+            expected << name + " 1x1";
+        QCOMPARE(report.trimmed().split('\n'), expected);
         QCoreApplication::processEvents();
         QVERIFY(!server.hasPendingConnections());
     }
@@ -414,6 +575,27 @@ private slots:
         QCOMPARE(saved.readAll(), text);
     }
 
+    // The save dialog's filter lists every file of the folder, in both languages.
+    void saveFilterListsEveryFile_data() {
+        QTest::addColumn<Language>("language");
+        QTest::newRow("Finnish") << Language::Finnish;
+        QTest::newRow("English") << Language::English;
+    }
+    void saveFilterListsEveryFile() {
+        QFETCH(Language, language);
+        QTemporaryDir dir;
+        write(dir.filePath(QStringLiteral("12.txt")), "text");
+        write(dir.filePath(QStringLiteral("README")), "text");
+        QFileDialog dialog(nullptr, QString(), dir.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(readertexts::saveFilter.in(language));
+        dialog.show();
+        auto *view = dialog.findChild<QListView *>(QStringLiteral("listView"));
+        QVERIFY(view);
+        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 2);
+    }
+
     void printsToPdf_data() {
         QTest::addColumn<bool>("selectionOnly");
         QTest::newRow("whole message") << false;
@@ -462,5 +644,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReaderWindow)
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], showPageOption) == 0)
+        return showPageAndReport(QString::fromLocal8Bit(argv[2]));
+    TestReaderWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_readerwindow.moc"

@@ -67,6 +67,13 @@ void ComposerTextEdit::insertAtCaret(const QString &text) {
     setTextCursor(cursor);
 }
 
+QString ComposerTextEdit::messageText() const {
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 void ComposerTextEdit::appendLine(const QString &text) {
     const QString current = toPlainText();
     appendText(current.isEmpty() || current.endsWith(QLatin1Char('\n')) ? text

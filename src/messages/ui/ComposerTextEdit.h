@@ -15,6 +15,9 @@ public:
     explicit ComposerTextEdit(QWidget *parent = nullptr);
 
     bool isReplyMode() const { return replyMode_; }
+    // The text as typed, lines separated by '\n'. Unlike toPlainText() it keeps every
+    // character, the no-break space too.
+    QString messageText() const;
     // Shows the quoted text grey with the caret at its start, and turns reply mode on.
     void showQuote(const QString &quote);
     // Replaces the whole text, as typing over all of it would.

@@ -1,10 +1,11 @@
 #include "messages/ui/LocalPageView.h"
 
 #include "foundation/CodePage.h"
+#include "messages/PageFiles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 #include <QStringDecoder>
 
 namespace krx {
@@ -23,11 +24,24 @@ QString decodeHtml(const QByteArray &html) {
     return decoder.decode(html);
 }
 
-bool isInside(const QString &path, const QString &folder) {
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
-    return !canonicalFolder.isEmpty() && !canonicalPath.isEmpty() &&
-           canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
+// Decoding a picture stops at this much memory: a small file may claim a huge picture.
+constexpr int imageAllocationLimitMb = 32;
+
+// What a picture that may not be shown, or cannot be decoded, shows. Never an empty value:
+// the document and its image handler would then open the name themselves, wherever it
+// points.
+QImage noPicture() {
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage pictureOf(QByteArray data) {
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(imageAllocationLimitMb);
+    QImage image;
+    return reader.read(&image) && !image.isNull() ? image : noPicture();
 }
 
 } // namespace
@@ -45,17 +59,21 @@ void LocalPageView::showPage(const QByteArray &html, const QString &folder) {
     setHtml(decodeHtml(html));
 }
 
+// Answers every resource itself, with a value of the kind asked for, and never calls the base
+// class: QTextBrowser's own loader searches the disk, and an empty answer makes the document
+// open the URL as a local file.
 QVariant LocalPageView::loadResource(int type, const QUrl &name) {
-    const QUrl resolved = QUrl::fromLocalFile(folder_ + QLatin1Char('/')).resolved(name);
-    if (!resolved.isLocalFile() || !isInside(resolved.toLocalFile(), folder_))
-        return {};
-    QFile file(resolved.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    if (type == QTextDocument::HtmlResource)
-        return decodeHtml(data);
-    return data;
+    const std::optional<QByteArray> data = readPageFile(folder_, name);
+    switch (type) {
+    case QTextDocument::ImageResource:
+        return data ? pictureOf(*data) : noPicture();
+    case QTextDocument::HtmlResource:
+    case QTextDocument::StyleSheetResource:
+    case QTextDocument::MarkdownResource:
+        return data ? decodeHtml(*data) : QString();
+    default:
+        return data.value_or(QByteArray());
+    }
 }
 
 } // namespace krx

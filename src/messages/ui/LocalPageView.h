@@ -4,14 +4,15 @@
 
 namespace krx {
 
-// Shows an HTML message as a page. Only files inside the message's folder are loaded: a
-// message from the air must neither reach the network nor read the user's other files.
+// Shows an HTML message as a page. A message from the air must neither reach the network nor
+// read the user's other files: every resource the page names is answered here, from the
+// regular files inside the message's folder, and nothing is left for Qt to open by itself.
 class LocalPageView : public QTextBrowser {
     Q_OBJECT
 public:
     explicit LocalPageView(QWidget *parent = nullptr);
 
-    // Shows the page; its pictures and links resolve inside `folder`.
+    // Shows the page; its pictures and style sheets resolve inside `folder`.
     void showPage(const QByteArray &html, const QString &folder);
 
     QVariant loadResource(int type, const QUrl &name) override;

@@ -25,7 +25,8 @@ inline constexpr BiText convert7to8{"Muunna 7->8 bit", "Convert 7->8 bit"};
 inline constexpr BiText toggleFont{"Vaihda &font", "Toggle &font"};
 inline constexpr BiText showHtml{"HTML muoto", "Show HTML"};
 
-inline constexpr BiText saveFilter{"Kaikki | *.*", "All|*.*"};
+// Qt's form of the filter "Kaikki | *.*" / "All|*.*": every file, with a dot in its name or not.
+inline constexpr BiText saveFilter{"Kaikki (*)", "All (*)"};
 inline constexpr const char *printedDocument = "message";
 
 // Notices: the path goes between the two halves.

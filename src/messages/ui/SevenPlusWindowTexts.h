@@ -16,6 +16,10 @@ inline constexpr BiText toggleFont{"Vaihda fontti", "Toggle &font"};
 inline constexpr BiText toTransmit{"Lahetettäväksi", "To transmit"};
 inline constexpr BiText cancel{"Peruuta", "Cancel"};
 inline constexpr BiText fileFilter{"Kaikki (*)", "All files (*)"};
+// Asked when the program ends with the window holding typed text.
+inline constexpr BiText typedTextLost{
+    "7plus-ikkunaan kirjoitettu teksti menetetään. Lopetetaanko silti ?",
+    "The text typed in the 7plus window will be lost. End the program anyway ?"};
 
 // The splitting choices and the label of the number each one asks for.
 inline constexpr BiText maxSize{"Max koko", "Max size"};

@@ -58,6 +58,11 @@ Tlahetys::Tlahetys(ComposerContext context, int number, QWidget *parent)
     buildButtons();
     connectCommands();
     setFocusProxy(address_->kenelle());
+    openedPrivate_ = privat()->isChecked();
+}
+
+std::optional<qint32> Tlahetys::storedNumber() const {
+    return message_->isNew() ? std::nullopt : message_->number();
 }
 
 Tlahetys::~Tlahetys() = default;
@@ -102,10 +107,12 @@ void Tlahetys::buildButtons() {
     static_cast<QVBoxLayout *>(layout())->addLayout(row);
     connect(Lahetabtn_, &QPushButton::clicked, this, [this] {
         unfinished_ = false;
+        statusChosen_ = true;
         requestClose();
     });
     connect(keskenbtn_, &QPushButton::clicked, this, [this] {
         unfinished_ = true;
+        statusChosen_ = true;
         requestClose();
     });
 }
@@ -159,6 +166,7 @@ void Tlahetys::PrepareReply(int listIndex, const HeaderRecord &answered) {
     kautta()->setText(ansiToString(address.via));
     privat()->setChecked(address.isPrivate);
     msg_aihe_->setText(ansiToString(replyTitle(answered.title.text())));
+    openedPrivate_ = privat()->isChecked();
     // The reply is written in the text.
     setFocusProxy(memo_);
     memo_->setFocus(Qt::OtherFocusReason);
@@ -192,6 +200,8 @@ void Tlahetys::LoadMessage(int index, const HeaderRecord &record) {
     kautta()->setText(ansiToString(record.via.text()));
     msg_aihe_->setText(ansiToString(record.title.text()));
     privat()->setChecked(record.kind == 'P');
+    openedPrivate_ = privat()->isChecked();
+    storedStatus_ = record.status;
     if (const std::optional<QString> text = message_->loadText())
         memo_->setPlainText(*text);
     memo_->document()->setModified(false);
@@ -324,25 +334,35 @@ void Tlahetys::requestClose() {
         close();
 }
 
+// Besides what was typed: the private box, and on a stored message a status button that
+// changes its status ("To be sent" on an unfinished one sends it).
 bool Tlahetys::changed() const {
+    const char chosen = unfinished_ ? status::unfinished : status::notSent;
     return memo_->document()->isModified() || kenelle()->isModified() || kautta()->isModified() ||
-           msg_aihe_->isModified();
+           msg_aihe_->isModified() || privat()->isChecked() != openedPrivate_ ||
+           (statusChosen_ && storedStatus_ && *storedStatus_ != chosen);
 }
 
 bool Tlahetys::mayClose() {
-    if (context_.notConfigured) {
-        emit notConfigured();
-        return true;
-    }
     if (!changed())
         return true;
     const Language language = context_.language;
     const MessageAnswer answer = context_.prompter.message(
         t::question.in(language), (unfinished_ ? t::saveUnfinished : t::saveToBeSent).in(language),
         MessageIcon::Warning, MessageButtons::YesNoCancel);
+    if (settled_)
+        return true; // the program ended while the question was open, and kept the message
     if (answer == MessageAnswer::Cancel)
         return false;
     return answer == MessageAnswer::No || save();
+}
+
+void Tlahetys::keepAsUnfinished() {
+    if (settled_ || closeDecided_ || !changed())
+        return;
+    settled_ = true;
+    unfinished_ = true;
+    save();
 }
 
 bool Tlahetys::save() {
@@ -357,7 +377,7 @@ bool Tlahetys::save() {
     message.to = kenelle()->text();
     message.via = kautta()->text();
     message.title = msg_aihe_->text();
-    message.text = memo_->toPlainText();
+    message.text = memo_->messageText();
     message.isPrivate = privat()->isChecked();
     message.unfinished = unfinished_;
     const std::optional<HeaderRecord> saved = message_->save(message);
@@ -368,7 +388,7 @@ bool Tlahetys::save() {
 
 void Tlahetys::closeEvent(QCloseEvent *event) {
     if (!closeDecided_) {
-        if (!mayClose()) {
+        if (!settled_ && !mayClose()) {
             event->ignore();
             return;
         }

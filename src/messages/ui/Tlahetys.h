@@ -30,6 +30,9 @@ public:
     ~Tlahetys() override;
 
     int number() const { return number_; }
+    // The local number of the stored message this composer edits; nothing for a new message
+    // or a reply.
+    std::optional<qint32> storedNumber() const;
 
     // Answers the header `answered` of list `listIndex`: quotes its text and addresses the
     // reply. A message whose file is missing leaves the composer empty.
@@ -38,6 +41,11 @@ public:
     void LoadMessage(int index, const HeaderRecord &record);
 
     EditActions editActions() const override { return {true, true, true}; }
+
+    // The program ends without a person to ask (a signal, a logout): a changed message is
+    // saved as unfinished (`H`), so nothing typed is lost. A save question still open is then
+    // answered by this.
+    void keepAsUnfinished();
 
     QLineEdit *kenelle() const { return address_->kenelle(); }
     QLineEdit *kautta() const { return address_->kautta(); }
@@ -51,8 +59,6 @@ public:
 signals:
     // The window has closed: its window-list entries go.
     void closed(int number);
-    // Closed while the program is not configured: the first-run warning is due.
-    void notConfigured();
     // The user toggled the font (stored as `toggle on write`).
     void toggleChanged(bool on);
 
@@ -94,6 +100,12 @@ private:
     QPushButton *Lahetabtn_ = nullptr;
     QPushButton *keskenbtn_ = nullptr;
     bool unfinished_ = false;
+    // A status button was pressed: on a stored message whose status it changes, that alone is
+    // a change worth saving.
+    bool statusChosen_ = false;
+    std::optional<char> storedStatus_; // of the message edited
+    bool openedPrivate_ = true;        // the private box as the message opened
+    bool settled_ = false;             // kept as unfinished at the end of the program
     bool closeDecided_ = false;
 };
 

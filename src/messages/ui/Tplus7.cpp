@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -258,6 +259,16 @@ void Tplus7::flipFont() {
 void Tplus7::fontInUseChanged() {
     if (Vaihda_fontbtn_)
         Vaihda_fontbtn_->setChecked(isToggled());
+}
+
+bool Tplus7::mayEndProgram() {
+    if (!Memo1_->document()->isModified() && !kenelle()->isModified() && !kautta()->isModified())
+        return true;
+    bringToFront();
+    const Language language = context_.language;
+    return context_.prompter.message(composertexts::question.in(language),
+                                     t::typedTextLost.in(language), MessageIcon::Warning,
+                                     MessageButtons::YesNo) == MessageAnswer::Yes;
 }
 
 void Tplus7::requestClose() {

@@ -43,6 +43,10 @@ public:
     QToolButton *keskenbtn() const { return keskenbtn_; }
     QToolButton *Vaihda_fontbtn() const { return Vaihda_fontbtn_; }
 
+    // The user ends the program: a window holding typed text asks whether it may be lost.
+    // False keeps the program running.
+    bool mayEndProgram();
+
 signals:
     // Asked to make a series while the program is not configured: the first-run warning is due.
     void notConfigured();

@@ -29,7 +29,6 @@ TetsiDlg::TetsiDlg(const SearchCriteria &kept, Language language, Prompter &prom
     : QDialog(parent), language_(language), prompter_(prompter) {
     setObjectName(QStringLiteral("etsiDlg"));
     setWindowTitle(t::searchCaption.in(language));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
     if (parent)
         setFont(parent->font());

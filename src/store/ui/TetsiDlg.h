@@ -16,8 +16,9 @@ namespace krx {
 class Prompter;
 
 // The search window (`etsiDlg`): the texts to look for in the headers of the open list, the
-// direction and whether found headers are marked for fetching. It stays on top and frees
-// itself when closed; the lists window carries out the search.
+// direction and whether found headers are marked for fetching. It stays above the main window
+// (never above the boxes it raises, such as "not found") and frees itself when closed; the
+// lists window carries out the search.
 class TetsiDlg : public QDialog {
     Q_OBJECT
 public:

@@ -38,8 +38,8 @@ constexpr int readingLabelPointSize = 18;
 
 Tlista::Tlista(MessageStore &store, Prompter &prompter, const Setup &setup, QWidget *parent)
     : MdiChildWindow(parent), store_(store), prompter_(prompter), language_(setup.language),
-      menus_(new ListsMenus(setup.language, this)), reader_(new ListReader(this)),
-      notice_(new NewMessageNotice(setup.language, this)) {
+      toggles_(setup.toggles), menus_(new ListsMenus(setup.language, this)),
+      reader_(new ListReader(this)), notice_(new NewMessageNotice(setup.language, this)) {
     setObjectName(QStringLiteral("lista"));
     setWindowTitle(t::caption.in(language_));
     buildViews(setup);
@@ -399,6 +399,7 @@ void Tlista::search() {
         return;
     }
     searchWindow_ = new TetsiDlg(kept_, language_, prompter_, this);
+    searchWindow_->setFont(dialogFont(&WindowToggles::search));
     connect(searchWindow_, &TetsiDlg::searchRequested, this, &Tlista::SearchHeaders);
     searchWindow_->show();
 }
@@ -426,8 +427,15 @@ void Tlista::showProperties() {
     const int index = currentRecord();
     if (index < 0)
         return;
-    if (const std::optional<HeaderRecord> record = store_.ReadHeader(loadedList_, index))
-        (new Tominaisuus(store_, loadedList_, index, *record, language_, prompter_, this))->show();
+    if (const std::optional<HeaderRecord> record = store_.ReadHeader(loadedList_, index)) {
+        auto *properties = new Tominaisuus(store_, loadedList_, index, *record, language_,
+                                           prompter_, dialogFont(&WindowToggles::properties), this);
+        properties->show();
+    }
+}
+
+QFont Tlista::dialogFont(bool WindowToggles::*flag) const {
+    return toggles_ && toggles_->*flag ? toggleFontChoice() : font();
 }
 
 void Tlista::moveCurrentHeader(int destination) {

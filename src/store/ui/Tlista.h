@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Language.h"
+#include "foundation/Settings.h"
 #include "store/HeaderGridLayout.h"
 #include "store/HeaderSearch.h"
 #include "store/ui/ListsMenus.h"
@@ -35,6 +36,9 @@ public:
     struct Setup {
         Language language = Language::Finnish;
         HeaderGridLayout grid; // [otsakelista]
+        // "toggle on haku" and "toggle on omi": the search and properties windows open in the
+        // toggle font. Owned by the caller; none: the lists window's font.
+        const WindowToggles *toggles = nullptr;
     };
 
     Tlista(MessageStore &store, Prompter &prompter, const Setup &setup, QWidget *parent = nullptr);
@@ -110,6 +114,8 @@ private:
     void changeStatus();
     void showProperties();
     void moveCurrentHeader(int destination);
+    // The lists window's font, or the toggle font when the dialog's flag is set.
+    QFont dialogFont(bool WindowToggles::*flag) const;
     void headerWritten(int listIndex, int index, const HeaderRecord &record);
     void listReplaced(int listIndex);
     void raiseFromNotice();
@@ -117,6 +123,7 @@ private:
     MessageStore &store_;
     Prompter &prompter_;
     Language language_;
+    const WindowToggles *toggles_;
     QStackedWidget *pages_ = nullptr;
     ListOfListsView *listOfLists_ = nullptr;
     SevenPlusFilesList *sevenPlusFiles_ = nullptr;

@@ -49,15 +49,13 @@ QString dateText(double days, const TimePicture &picture) {
 } // namespace
 
 Tominaisuus::Tominaisuus(MessageStore &store, int listIndex, int index, const HeaderRecord &record,
-                         Language language, Prompter &prompter, QWidget *parent)
-    : QDialog(parent), store_(store), listIndex_(listIndex), index_(index), language_(language),
-      prompter_(prompter), StringGrid1_(new QTableWidget(RowCount, 2)) {
+                         Language language, Prompter &prompter, const QFont &font, QWidget *parent)
+    : QDialog(parent), store_(store), listIndex_(listIndex), index_(index), opened_(record),
+      language_(language), prompter_(prompter), StringGrid1_(new QTableWidget(RowCount, 2)) {
     setObjectName(QStringLiteral("ominaisuus"));
     setWindowTitle(t::propertiesCaption.in(language));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    if (parent)
-        setFont(parent->font());
+    setFont(font);
 
     StringGrid1_->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1_->horizontalHeader()->hide();
@@ -141,12 +139,14 @@ void Tominaisuus::save() {
         prompter_.show(t::sizeNotNumber.in(language_));
         return;
     }
-    // The header as it is now: a fetch or a status change made while the window was open stays,
-    // only what the user edited here is put over it.
-    std::optional<HeaderRecord> current = store_.ReadHeader(listIndex_, index_);
+    // The header as it is now, where the list holds it now: a fetch or a status change made
+    // while the window was open stays, only what the user edited here is put over it, and a
+    // repair or purge that moved it never makes another header take the edits.
+    std::optional<MessageStore::LocatedHeader> current =
+        store_.locateHeader(listIndex_, index_, opened_);
     if (!current)
         return;
-    HeaderRecord &record = *current;
+    HeaderRecord &record = current->record;
     const QByteArray kind = stringToAnsi(value(Kind));
     if (edited(Kind) && !kind.isEmpty()) // an emptied type keeps the type the header had
         record.kind = kind.front();
@@ -164,7 +164,7 @@ void Tominaisuus::save() {
     setText(Via, record.via);
     setText(ForwardBbs, record.forward_bbs);
     setText(Bid, record.bid);
-    if (store_.ReplaceHeader(listIndex_, index_, record))
+    if (store_.ReplaceHeader(listIndex_, current->index, record))
         accept();
 }
 

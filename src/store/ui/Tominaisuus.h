@@ -16,8 +16,8 @@ class Prompter;
 
 // The properties window (`ominaisuus`): the thirteen fields of one header, some of them
 // editable. Save (or Enter) writes the fields the user edited into the header as it is then, and
-// moves its count to the counter of its new status; Esc closes. It stays on top and frees itself
-// when closed.
+// moves its count to the counter of its new status; Esc closes. It stays above the main window
+// (never above the boxes it raises) and frees itself when closed.
 class Tominaisuus : public QDialog {
     Q_OBJECT
 public:
@@ -38,8 +38,10 @@ public:
         RowCount
     };
 
+    // The window shows its fields in `font`.
     Tominaisuus(MessageStore &store, int listIndex, int index, const HeaderRecord &record,
-                Language language, Prompter &prompter, QWidget *parent = nullptr);
+                Language language, Prompter &prompter, const QFont &font,
+                QWidget *parent = nullptr);
 
     QTableWidget *fields() const { return StringGrid1_; }
 
@@ -54,6 +56,7 @@ private:
     MessageStore &store_;
     int listIndex_;
     int index_;
+    HeaderRecord opened_;                 // the header the window opened with
     std::array<QString, RowCount> shown_; // the values as the window opened with them
     Language language_;
     Prompter &prompter_;

@@ -14,8 +14,9 @@ namespace {
 
 namespace t = listswindowtexts;
 
-// What a status letter needs before it can be chosen.
-enum class Needs { Nothing, MessageFile, MessageFileInPersonalList };
+// What a status letter needs before it can be chosen. A message written here is never marked
+// to be fetched: the fetch would replace its file with the BBS's message of its number.
+enum class Needs { Nothing, MessageFile, MessageFileInPersonalList, NotOwnMessage };
 
 struct Choice {
     const char *name;
@@ -26,7 +27,7 @@ struct Choice {
 
 const Choice choices[] = {
     {"ei_mitaan", t::noMarking, status::fresh, Needs::Nothing},
-    {"luettava", t::toBeFetched, status::toFetch, Needs::Nothing},
+    {"luettava", t::toBeFetched, status::toFetch, Needs::NotOwnMessage},
     {"lukematon", t::notReadYet, status::unread, Needs::MessageFile},
     {"plus_7", t::sevenPlus, status::sevenPlus, Needs::Nothing},
     {"luettu", t::readStatus, status::read, Needs::MessageFile},
@@ -42,20 +43,32 @@ Tstatus_vaihto::Tstatus_vaihto(MessageStore &store, int listIndex, int index,
     : QDialog(parent), store_(store), listIndex_(listIndex), index_(index), record_(record) {
     setObjectName(QStringLiteral("status_vaihto"));
     setWindowTitle(t::statusCaption.in(language));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
     if (parent)
         setFont(parent->font());
 
     const bool hasMessage = store.hasMessageFile(listIndex, record.number);
     const bool personal = listIndex == MessageStore::personalList;
+    const bool own = store.isOwnMessage(listIndex, record);
+    const auto offered = [&](Needs needs) {
+        switch (needs) {
+        case Needs::Nothing:
+            return true;
+        case Needs::MessageFile:
+            return hasMessage;
+        case Needs::MessageFileInPersonalList:
+            return hasMessage && personal;
+        case Needs::NotOwnMessage:
+            return !own;
+        }
+        return false;
+    };
     auto *layout = new QVBoxLayout(this);
     QRadioButton *current = nullptr;
     for (const Choice &choice : choices) {
         auto *button = new QRadioButton(choice.text.in(language));
         button->setObjectName(QString::fromLatin1(choice.name));
-        button->setEnabled(choice.needs == Needs::Nothing ||
-                           (hasMessage && (choice.needs == Needs::MessageFile || personal)));
+        button->setEnabled(offered(choice.needs));
         if (choice.status == record.status) {
             button->setChecked(true);
             current = button;
@@ -83,9 +96,14 @@ std::optional<char> Tstatus_vaihto::chosenStatus() const {
     return std::nullopt;
 }
 
+// The header is written where the list holds it now: a repair or purge since the window
+// opened may have moved it, and another header must never get its status.
 void Tstatus_vaihto::accept() {
-    if (const std::optional<char> status = chosenStatus(); status && *status != record_.status)
-        store_.ChangeStatus(listIndex_, index_, *status);
+    const std::optional<char> status = chosenStatus();
+    if (status && *status != record_.status)
+        if (const auto located = store_.locateHeader(listIndex_, index_, record_);
+            located && located->record.status != *status)
+            store_.ChangeStatus(listIndex_, located->index, *status);
     QDialog::accept();
 }
 

@@ -16,7 +16,8 @@ class MessageStore;
 // The status change window (`status_vaihto`): one radio button per status letter; OK writes
 // the checked letter to the header and moves its count from the old status's counter to the
 // new one's. The letters of fetched messages need the message file, and those of written
-// messages also the personal list. It stays on top and frees itself when closed.
+// messages also the personal list. It stays above the main window (never above the boxes it
+// raises) and frees itself when closed.
 class Tstatus_vaihto : public QDialog {
     Q_OBJECT
 public:
