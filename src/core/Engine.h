@@ -74,6 +74,8 @@ public:
     void createChannels(int count);
 
     const ProgramDirectory &directory() const { return directory_; }
+    // The program file's name without extension: the main settings file is this with ".ini".
+    const QString &programName() const { return programName_; }
     const Services &services() const { return services_; }
     const Settings &settings() const { return settings_; }
     Language language() const { return settings_.language; }
@@ -103,6 +105,7 @@ public:
     void selectChannel(int channel);
     int pollBurst() const override { return pollBurst_; }
     void resetPollBurst() { pollBurst_ = 1; }
+    void setPollBurst(int polls) { pollBurst_ = polls; }
 
     // A key press or a mouse action of the user.
     void noteActivity();

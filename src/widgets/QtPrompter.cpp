@@ -62,9 +62,16 @@ std::optional<QString> chosen(const QString &path) {
 
 } // namespace
 
+// A box belongs to the window the user works in, so that it comes up over that window even
+// when it is one that stays on top (a dialog over the main window).
+QWidget *QtPrompter::owner() const {
+    QWidget *active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : parent_;
+}
+
 MessageAnswer QtPrompter::message(const QString &caption, const QString &text, MessageIcon icon,
                                   MessageButtons buttons) {
-    QMessageBox box(boxIcon(icon), captionOr(caption), text, boxButtons(buttons), parent_);
+    QMessageBox box(boxIcon(icon), captionOr(caption), text, boxButtons(buttons), owner());
     if (buttons == MessageButtons::YesNoCancel || buttons == MessageButtons::OkCancel)
         box.setEscapeButton(QMessageBox::Cancel);
     return answerOf(box.exec());
@@ -74,13 +81,13 @@ std::optional<QString> QtPrompter::input(const QString &caption, const QString &
                                          const QString &initial) {
     bool ok = false;
     const QString text =
-        QInputDialog::getText(parent_, captionOr(caption), prompt, QLineEdit::Normal, initial, &ok);
+        QInputDialog::getText(owner(), captionOr(caption), prompt, QLineEdit::Normal, initial, &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
 std::optional<QString> QtPrompter::openFileName(const QString &caption, const QString &directory,
                                                 const QString &filter) {
-    return chosen(QFileDialog::getOpenFileName(parent_, caption, directory, filter));
+    return chosen(QFileDialog::getOpenFileName(owner(), caption, directory, filter));
 }
 
 std::optional<QString> QtPrompter::saveFileName(const QString &caption, const QString &directory,
@@ -89,7 +96,7 @@ std::optional<QString> QtPrompter::saveFileName(const QString &caption, const QS
                                              ? QFileDialog::DontConfirmOverwrite
                                              : QFileDialog::Options();
     return chosen(
-        QFileDialog::getSaveFileName(parent_, caption, directory, filter, nullptr, options));
+        QFileDialog::getSaveFileName(owner(), caption, directory, filter, nullptr, options));
 }
 
 } // namespace krx

@@ -21,6 +21,8 @@ public:
                                         const QString &filter, ExistingFile existing) override;
 
 private:
+    QWidget *owner() const;
+
     QWidget *parent_ = nullptr;
 };
 
