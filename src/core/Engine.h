@@ -57,7 +57,7 @@ public:
     static constexpr int endTimerMs = 400;
     // How long the end waits for the response that lets the leave-host-mode frame go out.
     static constexpr int leaveWaitMs = 2000;
-    // The platform family the text windows and the About box read: 6 stands for the newest
+    // The platform family the text windows read: 6 stands for the newest
     // family of the system the program comes from, which this platform matches.
     static constexpr int windowsFamilyCode = 6;
 
