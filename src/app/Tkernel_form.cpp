@@ -503,20 +503,20 @@ void Tkernel_form::startSetup() {
     auto *wizard = new Tasetusfrm(engine_.directory(), engine_.programName(),
                                   engine_.services().prompter, language, this);
     connect(wizard, &Tasetusfrm::setupDone, this, [this] { postMessage(CM_SETUP_DONE); });
-    wizard->adjustSize();
-    wizard->move(screen()->availableGeometry().center() - wizard->rect().center());
-    wizard->show();
-    wizard->raise();
-    wizard->activateWindow();
+    showCentred(wizard);
+}
+
+// A dialog of its own in the middle of the screen, with the keys.
+void Tkernel_form::showCentred(QWidget *dialog) {
+    dialog->adjustSize();
+    dialog->move(screen()->availableGeometry().center() - dialog->rect().center());
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void Tkernel_form::openAboutBox() {
-    auto *about = new TAboutBox(engine_.language(), engine_.services().prompter, this);
-    about->adjustSize();
-    about->move(screen()->availableGeometry().center() - about->rect().center());
-    about->show();
-    about->raise();
-    about->activateWindow();
+    showCentred(new TAboutBox(engine_.language(), engine_.services().prompter, this));
 }
 
 void Tkernel_form::openDebugWindow() {

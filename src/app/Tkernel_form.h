@@ -78,6 +78,7 @@ private:
     void createListsWindow();
     void createMessageWindows();
     void startSetup();
+    void showCentred(QWidget *dialog);
     void openAboutBox();
     void openDebugWindow();
     bool isDebugWindowClick(QObject *watched, QEvent *event) const;

@@ -116,6 +116,23 @@ void writeT4Folder(const test::TempProgramDir &t4) {
     t4.write("node.ac", "QQ3NOD\n");
 }
 
+// A program directory to set up, with the boxes its setup shows.
+struct Setup {
+    test::TempProgramDir home;
+    test::ScriptedPrompter prompter;
+    ProgramDirectory directory{home.path()};
+
+    SetupRun::Outcome run(const SetupValues &values, const SetupRun::Progress &progress = {}) {
+        return SetupRun(directory, "krx", prompter).run(values, progress);
+    }
+};
+
+// The values of the made-up T4 folder, as leaving the wizard's first page reads them.
+bool readT4Folder(const test::TempProgramDir &t4, SetupValues &values) {
+    writeT4Folder(t4);
+    return T4Folder(t4.path()).read(values) == T4Folder::Outcome::Read;
+}
+
 } // namespace
 
 class SetupWizardTest : public QObject {
@@ -178,7 +195,6 @@ private slots:
         writeT4Folder(t4);
         SetupValues values;
         values.transportCode = 6;
-        values.readCommand = "keep";
         QCOMPARE(T4Folder(t4.path() + suffix).read(values), T4Folder::Outcome::Read);
         QCOMPARE(values.t4Folder, QDir(t4.path()).canonicalPath());
         QCOMPARE(values.ownCall, QByteArray("qq1zzz"));
@@ -322,23 +338,19 @@ private slots:
     // The settings file is the template byte for byte, with the values of the pages in
     // place of the template's and the TNC commands after it.
     void writesTheSettingsFileFromTheTemplate() {
-        test::TempProgramDir home;
+        Setup setup;
+        const test::TempProgramDir &home = setup.home;
         test::TempProgramDir t4;
-        writeT4Folder(t4);
-        test::ScriptedPrompter prompter;
         SetupValues values;
-        QCOMPARE(T4Folder(t4.path()).read(values), T4Folder::Outcome::Read);
+        QVERIFY(readT4Folder(t4, values));
         values.channels = 6;
         values.txCompressed = false;
         values.dxClusterFile = "Cluster.AC";
-        const ProgramDirectory directory(home.path());
         QStringList progress;
         const SetupRun::Outcome outcome =
-            SetupRun(directory, "krx", prompter).run(values, [&progress](const QString &step) {
-                progress << step;
-            });
+            setup.run(values, [&progress](const QString &step) { progress << step; });
         QVERIFY2(outcome.done, qPrintable(outcome.failureText(Language::Finnish)));
-        QVERIFY(prompter.shown.empty());
+        QVERIFY(setup.prompter.shown.empty());
         QCOMPARE(
             progress,
             (QStringList{"Puolipisteet poistettu TNC inistä (t4.tnc)",
@@ -388,15 +400,13 @@ private slots:
     }
 
     void convertsTheListsAndTheConnectFiles() {
-        test::TempProgramDir home;
+        Setup setup;
         test::TempProgramDir t4;
-        writeT4Folder(t4);
-        test::ScriptedPrompter prompter;
         SetupValues values;
-        QCOMPARE(T4Folder(t4.path()).read(values), T4Folder::Outcome::Read);
+        QVERIFY(readT4Folder(t4, values));
         values.dxClusterFile = "Cluster.AC";
-        const ProgramDirectory directory(home.path());
-        QVERIFY(SetupRun(directory, "krx", prompter).run(values).done);
+        QVERIFY(setup.run(values).done);
+        const test::TempProgramDir &home = setup.home;
 
         // The personal list (its name holds the own call) gets local numbers.
         const ListContents personal = readListFile(home.filePath("data/QQ1ZZZ.LST"), 500);
@@ -420,8 +430,8 @@ private slots:
     // Most users have no T4 program: the template and the values of the pages, and rule
     // files to start from.
     void startsFromTheTemplateAlone() {
-        test::TempProgramDir home;
-        test::ScriptedPrompter prompter;
+        Setup setup;
+        const test::TempProgramDir &home = setup.home;
         SetupValues values;
         values.ownCall = "qq1zzz";
         values.bbsCall = "qq2bbs";
@@ -429,8 +439,7 @@ private slots:
         values.agwAddress = "192.0.2.7";
         values.agwPort = 8001;
         values.english = true;
-        const ProgramDirectory directory(home.path());
-        const SetupRun::Outcome outcome = SetupRun(directory, "krx", prompter).run(values);
+        const SetupRun::Outcome outcome = setup.run(values);
         QVERIFY2(outcome.done, qPrintable(outcome.failureText(Language::English)));
         const IniFile ini(home.filePath("krx.ini"));
         QCOMPARE(ini.readString("portti asetus", "EMU", ""), QByteArray("3"));
@@ -449,14 +458,13 @@ private slots:
     }
 
     void rulesTheFolderHasAreKept() {
-        test::TempProgramDir home;
+        Setup setup;
+        const test::TempProgramDir &home = setup.home;
         home.write("EPURT.INI", "OMAT\r\nKAIKKI\r\n");
-        test::ScriptedPrompter prompter;
         SetupValues values;
         values.ownCall = "QQ1ZZZ";
         values.bbsCall = "QQ2BBS";
-        const ProgramDirectory directory(home.path());
-        QVERIFY(SetupRun(directory, "krx", prompter).run(values).done);
+        QVERIFY(setup.run(values).done);
         QCOMPARE(home.read("EPURT.INI"), QByteArray("OMAT\r\nKAIKKI\r\n"));
         QVERIFY(!QFile::exists(home.filePath("epurt.ini")));
         QCOMPARE(home.read("read.ini"), defaultRulesFile());
@@ -474,18 +482,17 @@ private slots:
     void aFailureLeavesNoSettingsFile() {
         QFETCH(QString, blocker);
         QFETCH(QString, progress);
-        test::TempProgramDir home;
+        Setup setup;
+        const test::TempProgramDir &home = setup.home;
         test::TempProgramDir t4;
         t4.write("t4.ini", "MY_CALL=QQ1ZZZ\r\nU_BBS=QQ2BBS\r\n");
         t4.write("t4.tnc", "");
         if (!blocker.isEmpty())
             home.write(blocker, "a file where a folder should be");
-        test::ScriptedPrompter prompter;
         SetupValues values;
         QCOMPARE(T4Folder(t4.path()).read(values), T4Folder::Outcome::Read);
         values.connectFiles << "gone.ac";
-        const ProgramDirectory directory(home.path());
-        const SetupRun::Outcome outcome = SetupRun(directory, "krx", prompter).run(values);
+        const SetupRun::Outcome outcome = setup.run(values);
         QVERIFY(!outcome.done);
         QCOMPARE(outcome.progress, progress);
         QVERIFY(!outcome.reason.isEmpty());

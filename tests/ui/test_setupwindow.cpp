@@ -233,6 +233,17 @@ private slots:
         QCOMPARE(w.window.pages()->tabText(Tasetusfrm::T4Page), QString("T4 program"));
     }
 
+    void ctrlPageDownAndUpTurnThePages() {
+        Wizard w;
+        QTest::keyClick(w.field<QLineEdit>("polku"), Qt::Key_PageDown, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.window.pages()->currentIndex(), int(Tasetusfrm::TncPage));
+        QTest::keyClick(w.field<QPlainTextEdit>("tnc"), Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(w.window.pages()->currentIndex(), int(Tasetusfrm::ProgramPage));
+        QTest::keyClick(w.field<QLineEdit>("kutsu"), Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(w.window.pages()->currentIndex(), int(Tasetusfrm::TncPage));
+    }
+
     // Enter goes on page by page; on the last page it finishes.
     void enterGoesOnAndFinishesOnTheLastPage() {
         Wizard w;

@@ -2,6 +2,7 @@
 
 #include "foundation/CodePage.h"
 #include "foundation/ProgramDirectory.h"
+#include "store/ListDefinitions.h"
 #include "transport/TransportRegistry.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ namespace {
 class KeyValues {
 public:
     explicit KeyValues(const QByteArray &content) {
-        for (const QByteArray &line : content.split('\n')) {
+        for (const QByteArray &line : textLines(content)) {
             const int equals = line.indexOf('=');
             if (equals < 0)
                 continue;
@@ -53,16 +54,6 @@ std::optional<QByteArray> readAll(const QString &path) {
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
-}
-
-QByteArrayList linesOf(const QByteArray &content) {
-    QByteArrayList lines = content.split('\n');
-    for (QByteArray &line : lines)
-        if (line.endsWith('\r'))
-            line.chop(1);
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 // "LST_" and the home BBS hold six 0-based columns: type, size, to, via, from, title. The
@@ -134,7 +125,8 @@ T4Folder::Outcome T4Folder::read(SetupValues &values) const {
         return Outcome::NoTncFile;
 
     values.t4Folder = folder_;
-    values.tncLines = linesOf(*tnc);
+    const std::vector<QByteArray> tncLines = textLines(*tnc);
+    values.tncLines = QByteArrayList(tncLines.begin(), tncLines.end());
     const KeyValues keys(*ini);
     using V = SetupValues;
     keys.fill("MY_CALL", values.ownCall);

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -90,10 +91,13 @@ void Tasetusfrm::buildPages() {
         seuraava_->setText(t::next.in(language));
         setWindowTitle(t::wizardCaption.in(language));
     });
-    connect(edellinen_, &QPushButton::clicked, this,
-            [this] { sivut_->setCurrentIndex(sivut_->currentIndex() - 1); });
-    connect(seuraava_, &QPushButton::clicked, this,
-            [this] { sivut_->setCurrentIndex(sivut_->currentIndex() + 1); });
+    const auto previousPage = [this] { sivut_->setCurrentIndex(sivut_->currentIndex() - 1); };
+    const auto nextPage = [this] { sivut_->setCurrentIndex(sivut_->currentIndex() + 1); };
+    connect(edellinen_, &QPushButton::clicked, this, previousPage);
+    connect(seuraava_, &QPushButton::clicked, this, nextPage);
+    // From page to page wherever the keys are (the tabs themselves know only Ctrl+Tab).
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this, previousPage);
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this, nextPage);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(tila_, 1);
