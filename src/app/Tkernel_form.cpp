@@ -5,7 +5,10 @@
 #include "bbs/UnprotoCapture.h"
 #include "core/Automation.h"
 #include "core/CoreTexts.h"
+#include "core/ui/TAboutBox.h"
 #include "core/ui/TYhteys.h"
+#include "core/ui/Tasetusfrm.h"
+#include "core/ui/Tdebug_frm.h"
 #include "foundation/Prompter.h"
 #include "foundation/Shell.h"
 #include "foundation/WindowMessageEvent.h"
@@ -13,6 +16,7 @@
 #include "monitor/MonitorEngine.h"
 #include "monitor/ui/TPohja.h"
 #include "store/MessageStore.h"
+#include "store/ui/ListOfListsView.h"
 #include "store/ui/Tlista.h"
 #include "terminal/QsoChannel.h"
 #include "terminal/ui/TMDIChild.h"
@@ -25,9 +29,11 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -120,17 +126,17 @@ void Tkernel_form::startUp() {
     for (const Command command : automaticCommands)
         showCommandEnabled(command, engine_.commandEnabled(command));
 
+    // A first run shows the setup over an empty main window.
+    if (start == Engine::Start::StartSetup) {
+        postMessage(CM_START_SETUP);
+        return;
+    }
     monitor_ = new TPohja(engine_.monitor());
     monitor_->addTo(mdiArea_);
     connect(&engine_.monitor(), &MonitorEngine::linkConnectedChanged, this,
             [this](bool connected) { showLinkOnButton(QStringLiteral("monitori"), connected); });
-    if (start == Engine::Start::CreateChannels)
-        createListsWindow();
-
-    if (start == Engine::Start::CreateChannels)
-        postMessage(CM_CREATE_CHANNELS, engine_.settings().channelCount);
-    else
-        postMessage(CM_START_SETUP);
+    createListsWindow();
+    postMessage(CM_CREATE_CHANNELS, engine_.settings().channelCount);
 }
 
 void Tkernel_form::createListsWindow() {
@@ -344,6 +350,11 @@ bool Tkernel_form::event(QEvent *event) {
 }
 
 bool Tkernel_form::eventFilter(QObject *watched, QEvent *event) {
+    if (isDebugWindowClick(watched, event)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            openDebugWindow();
+        return true;
+    }
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseMove:
@@ -489,16 +500,73 @@ bool Tkernel_form::placeAndToggle(MdiChildWindow *window, const QByteArray &posi
 }
 
 void Tkernel_form::startSetup() {
-    engine_.services().prompter.message(
-        QString(),
-        coretexts::settingsFileMissing.in(engine_.language()).arg(engine_.mainSettingsPath()),
-        MessageIcon::Warning, MessageButtons::Ok);
-    close();
+    // The wizard speaks Finnish unless the system speaks another language.
+    const Language language =
+        QLocale().language() == QLocale::Finnish ? Language::Finnish : Language::English;
+    auto *wizard = new Tasetusfrm(engine_.directory(), engine_.programName(),
+                                  engine_.services().prompter, language, this);
+    connect(wizard, &Tasetusfrm::setupDone, this, [this] { postMessage(CM_SETUP_DONE); });
+    showCentred(wizard);
+}
+
+// A dialog of its own in the middle of the screen, with the keys.
+void Tkernel_form::showCentred(QWidget *dialog) {
+    dialog->adjustSize();
+    dialog->move(screen()->availableGeometry().center() - dialog->rect().center());
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void Tkernel_form::openAboutBox() {
+    showCentred(new TAboutBox(engine_.language(), engine_.services().prompter, this));
+}
+
+void Tkernel_form::openDebugWindow() {
+    if (Tdebug_frm *open = findChild<Tdebug_frm *>()) {
+        open->bringToFront();
+        return;
+    }
+    Tdebug_frm::Hooks hooks;
+    hooks.toolbarImages = [this] {
+        QList<QIcon> images;
+        for (QAction *action : toolBar(engine_.language())->actions())
+            if (!action->icon().isNull())
+                images << action->icon();
+        return images;
+    };
+    if (lists_) {
+        hooks.repairSelectedList = [this] {
+            engine_.store()->RepairList(lists_->listOfLists()->selectedList());
+        };
+        hooks.toggleRules = [this] { lists_->setRulesShown(!lists_->rulesShown()); };
+        hooks.rulesShown = [this] { return lists_->rulesShown(); };
+    }
+    auto *window = new Tdebug_frm(engine_, hooks);
+    window->addTo(mdiArea_);
+    window->subWindow()->adjustSize();
+    window->bringToFront();
+}
+
+// Shift+Ctrl and the right mouse button on a toolbar: the debug window, and no toolbar menu.
+bool Tkernel_form::isDebugWindowClick(QObject *watched, QEvent *event) const {
+    const bool press = event->type() == QEvent::MouseButtonPress &&
+                       static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
+    if (!press && event->type() != QEvent::ContextMenu)
+        return false;
+    const auto modifiers = static_cast<QInputEvent *>(event)->modifiers();
+    if ((modifiers & (Qt::ShiftModifier | Qt::ControlModifier)) !=
+        (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    for (auto *widget = qobject_cast<QWidget *>(watched); widget; widget = widget->parentWidget())
+        if (std::find(toolBars_.begin(), toolBars_.end(), widget) != toolBars_.end())
+            return true;
+    return false;
 }
 
 void Tkernel_form::updateConnectionMenu(Language language) {
     // The menu items stay usable while their command runs: choosing one again offers to cancel.
-    const bool configured = !engine_.notConfigured();
+    const bool configured = !engine_.notConfigured() && !engine_.firstRun();
     for (const Command command : automaticCommands)
         menuAction(language, command)->setEnabled(configured);
     const int active = engine_.activeChannel();
@@ -640,6 +708,8 @@ void Tkernel_form::runCommand(Command command, bool fromToolbar) {
         mdiArea_->tileSubWindows();
         break;
     case Command::Monitor:
+        if (!monitor_)
+            break;
         monitor_->bringToFront();
         if (fromToolbar)
             showLinkOnButton(QStringLiteral("monitori"),
@@ -659,6 +729,9 @@ void Tkernel_form::runCommand(Command command, bool fromToolbar) {
         break;
     case Command::Contents:
         openManual();
+        break;
+    case Command::About:
+        openAboutBox();
         break;
     case Command::Cut:
         sendEditCommand("cut");
@@ -710,7 +783,8 @@ void Tkernel_form::closeNow() {
     for (int channel = 1; channel <= maxChannels; ++channel)
         if (TMDIChild *window = channels_[channel])
             state.channels.push_back({window->placement(), window->isToggled()});
-    state.monitor = {monitor_->placement(), monitor_->isToggled()};
+    if (monitor_)
+        state.monitor = {monitor_->placement(), monitor_->isToggled()};
     if (lists_)
         state.lists = {lists_->placement(), lists_->isToggled()};
     const QRect frame = isMaximized() || isMinimized() ? normalGeometry() : geometry();

@@ -78,6 +78,10 @@ private:
     void createListsWindow();
     void createMessageWindows();
     void startSetup();
+    void showCentred(QWidget *dialog);
+    void openAboutBox();
+    void openDebugWindow();
+    bool isDebugWindowClick(QObject *watched, QEvent *event) const;
     // Gives a window its toggle font and start flag, then its remembered placement or, when
     // none is used, its opening size; says whether a placement was used.
     bool placeAndToggle(MdiChildWindow *window, const QByteArray &positionKey, bool toggled);

@@ -9,12 +9,6 @@ namespace krx::coretexts {
 inline constexpr BiText applicationTitle{"KRX Vizuzad", "KRX packet"};
 inline constexpr BiText listStatusHint{"Listojen tilatietoja.", "Message list status"};
 
-inline constexpr BiText settingsFileMissing{
-    "Asetustiedostoa ei ole:\n%1\n\nAsetusten luonti ei ole vielä käytettävissä. Kopioi "
-    "asetustiedosto tähän kansioon ja käynnistä ohjelma uudelleen.",
-    "The settings file is missing:\n%1\n\nCreating the settings is not available yet. Copy a "
-    "settings file into this folder and start the program again."};
-
 inline constexpr BiText wrongChannelCountBefore{"väärä määrä QSO ikkunoita ",
                                                 "Wrong count of QSO wíndows "};
 inline constexpr BiText wrongChannelCountAfter{" kpl", ""};

@@ -74,6 +74,9 @@ Engine::Start Engine::start() {
     hostMode_->setMonitorEndpoint(monitor_.get());
     if (!QFileInfo::exists(mainSettingsPath_)) {
         firstRun_ = true;
+        // Nothing to connect with until the setup has written the settings.
+        for (const Command command : automaticCommands)
+            setCommandEnabled(command, false);
         return Start::StartSetup;
     }
     mainFile_ = std::make_unique<IniFile>(mainSettingsPath_);

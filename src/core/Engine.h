@@ -57,7 +57,7 @@ public:
     static constexpr int endTimerMs = 400;
     // How long the end waits for the response that lets the leave-host-mode frame go out.
     static constexpr int leaveWaitMs = 2000;
-    // The platform family the text windows and the About box read: 6 stands for the newest
+    // The platform family the text windows read: 6 stands for the newest
     // family of the system the program comes from, which this platform matches.
     static constexpr int windowsFamilyCode = 6;
 
@@ -74,6 +74,8 @@ public:
     void createChannels(int count);
 
     const ProgramDirectory &directory() const { return directory_; }
+    // The program file's name without extension: the main settings file is this with ".ini".
+    const QString &programName() const { return programName_; }
     const Services &services() const { return services_; }
     const Settings &settings() const { return settings_; }
     Language language() const { return settings_.language; }
@@ -103,6 +105,7 @@ public:
     void selectChannel(int channel);
     int pollBurst() const override { return pollBurst_; }
     void resetPollBurst() { pollBurst_ = 1; }
+    void setPollBurst(int polls) { pollBurst_ = polls; }
 
     // A key press or a mouse action of the user.
     void noteActivity();

@@ -134,13 +134,13 @@ std::optional<QString> IniFile::writeString(const QByteArray &section, const QBy
         lines_[*keyLine] = splitKeyLine(lines_[*keyLine])->first + '=' + value;
         return save();
     }
-    // A new key goes after the last non-empty line of its section.
+    // A new key goes after the last key of its section: comment lines after it introduce
+    // what follows, the next section.
     int insertAt = *sectionLine + 1;
     for (int i = *sectionLine + 1; i < int(lines_.size()); ++i) {
-        const QByteArray trimmed = lines_[i].trimmed();
-        if (isSectionLine(trimmed))
+        if (isSectionLine(lines_[i].trimmed()))
             break;
-        if (!trimmed.isEmpty())
+        if (splitKeyLine(lines_[i]))
             insertAt = i + 1;
     }
     lines_.insert(lines_.begin() + insertAt, key + '=' + value);

@@ -1,6 +1,7 @@
 #include "messages/OutgoingMessage.h"
 
 #include "foundation/CodePage.h"
+#include "foundation/ProgramVersion.h"
 #include "foundation/Prompter.h"
 #include "messages/MessageTexts.h"
 #include "store/DateConversion.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int closingIndent = 49;
 constexpr char programName[] = "KRX ";
-constexpr char programVersion[] = "2.08";
 
 } // namespace
 

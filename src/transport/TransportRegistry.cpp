@@ -28,4 +28,11 @@ std::unique_ptr<Transport> TransportRegistry::create(const Settings &settings,
     return it == factories().end() ? nullptr : it->second(settings, services);
 }
 
+std::vector<int> TransportRegistry::codes() {
+    std::vector<int> codes;
+    for (const auto &[code, factory] : factories())
+        codes.push_back(code);
+    return codes;
+}
+
 } // namespace krx

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace krx {
 
@@ -28,6 +29,8 @@ public:
     // The transport chosen by `EMU`, set up from the settings; nothing for a code no
     // transport has registered.
     static std::unique_ptr<Transport> create(const Settings &settings, const Services &services);
+    // The codes of the transports this build has, in ascending order.
+    static std::vector<int> codes();
 };
 
 } // namespace krx

@@ -104,6 +104,23 @@ private slots:
         QCOMPARE(IniFile(path).readInteger("krx asetus", "kieli", 0), 1);
     }
 
+    // Comment lines after a section's last key introduce the next section: a new key goes
+    // before them, with the keys of its own section.
+    void aNewKeyGoesAfterTheLastKeyOfItsSection() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("krx.ini");
+        writeAll(path, "[krx asetus]\r\n; the greeting\r\ntervehdys=hei\r\n\r\n"
+                       "; ***** the columns of the listing\r\n[lista]\r\n"
+                       "[tyhj\xe4]\r\n; only a comment\r\n");
+        IniFile ini(path);
+        QVERIFY(!ini.writeString("krx asetus", "OTSIKOITA KERRALLA", "500"));
+        QVERIFY(!ini.writeString("tyhj\xe4", "a", "1"));
+        QCOMPARE(readAll(path), QByteArray("[krx asetus]\r\n; the greeting\r\ntervehdys=hei\r\n"
+                                           "OTSIKOITA KERRALLA=500\r\n\r\n"
+                                           "; ***** the columns of the listing\r\n[lista]\r\n"
+                                           "[tyhj\xe4]\r\na=1\r\n; only a comment\r\n"));
+    }
+
     void writeKeepsAnEditMadeMeanwhileOnDisk() {
         QTemporaryDir dir;
         const QString path = dir.filePath("krx.ini");

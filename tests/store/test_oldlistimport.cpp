@@ -1,4 +1,5 @@
 #include "FakeSeams.h"
+#include "ForeignRecords.h"
 #include "TempProgramDir.h"
 #include "store/DateConversion.h"
 #include "store/ListFile.h"
@@ -12,31 +13,7 @@ using namespace krx;
 
 namespace {
 
-QByteArray field(const QByteArray &text, int width) {
-    return text.leftJustified(width, '\0', true);
-}
-
-QByteArray le32(qint32 value) {
-    QByteArray bytes(4, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-// A 194-byte record of the older program, laid out field by field.
-QByteArray foreignRecord(char kind, char status, qint32 number, const QByteArray &title,
-                         qint32 stamp, const QByteArray &bid) {
-    QByteArray r;
-    r += kind;
-    r += status;
-    r += le32(number);
-    r += le32(500 + number);
-    r += field("QQ3ABC", 7) + field("WW", 41) + field("QQ1ZZZ", 7) + field(title, 81);
-    r += le32(stamp);
-    r += field("", 20);
-    r += le32(number + 7);
-    r += bid.size() == 20 ? bid : field(bid, 20);
-    return r;
-}
+using test::foreignRecord;
 
 std::vector<HeaderRecord> listIn(const test::TempProgramDir &dir, const QString &name) {
     return readListFile(dir.filePath(name), 500).records;

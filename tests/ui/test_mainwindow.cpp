@@ -4,14 +4,20 @@
 #include "HostFrames.h"
 #include "TempProgramDir.h"
 #include "app/Tkernel_form.h"
+#include "core/ui/TAboutBox.h"
 #include "core/ui/TYhteys.h"
+#include "core/ui/Tasetusfrm.h"
+#include "core/ui/Tdebug_frm.h"
 #include "hostmode/HostModeControl.h"
 #include "messages/ui/Tlahetys.h"
 #include "messages/ui/Tplus7.h"
+#include "monitor/MonitorEngine.h"
 #include "monitor/ui/TPohja.h"
 #include "store/DateConversion.h"
 #include "store/ListFile.h"
 #include "store/MessageStore.h"
+#include "store/ui/ListOfListsView.h"
+#include "store/ui/RuleLists.h"
 #include "store/ui/Tlista.h"
 #include "terminal/QsoChannel.h"
 #include "terminal/ui/TMDIChild.h"
@@ -19,11 +25,18 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSpinBox>
+#include <QSysInfo>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -54,7 +67,8 @@ public:
         if (writeSettings) {
             home.write("KRX.INI", settings);
             home.write("epurt.ini", epurt);
-            home.write("read.ini", "");
+            if (!files.count(QStringLiteral("read.ini")))
+                home.write("read.ini", "");
         }
         for (const ListFileContent &list : lists)
             writeList(list);
@@ -417,12 +431,48 @@ private slots:
         QVERIFY(!misc.contains("Pohja-ikkuna"));
     }
 
-    void firstRunTellsWhereTheSettingsFileIsMissingAndWritesNothing() {
+    // A first run opens the setup wizard over an empty main window; the commands that need
+    // settings are off, and closing without the setup writes nothing.
+    void firstRunOpensTheSetupWizard() {
         Fixture f({}, false);
-        QCOMPARE(f.prompter.shown.size(), size_t(1));
-        QVERIFY(f.prompter.shown[0].text.contains(f.home.filePath("krx.ini")));
-        QVERIFY(!f.window->isVisible());
+        QVERIFY(f.prompter.shown.empty());
+        auto *wizard = f.window->findChild<Tasetusfrm *>();
+        QVERIFY(wizard);
+        QVERIFY(wizard->isVisible());
+        QCOMPARE(wizard->pages()->currentIndex(), int(Tasetusfrm::T4Page));
+        QVERIFY(!f.window->monitorWindow());
+        QVERIFY(!f.window->listsWindow());
+        for (const char *name :
+             {"n_bbs", "n_dx", "n_otsikot", "n_viestit", "n_laheta", "n_katkaise"})
+            QVERIFY2(!f.window->toolButton(name)->isEnabled(), name);
+        f.window->mainMenu(Language::Finnish)->actions()[1]->menu()->aboutToShow();
+        QVERIFY(!f.window->menuAction(Language::Finnish, Command::Bbs)->isEnabled());
+        wizard->reject(); // closing the wizard only hides it
+        QVERIFY(f.window->isVisible());
+        QVERIFY(f.window->close());
         QVERIFY(QDir(f.home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+
+    // "Kaikki valmista" ends the program (CM_SETUP_DONE); the next start runs configured.
+    void finishingTheSetupEndsTheProgram() {
+        Fixture f({}, false);
+        auto *wizard = f.window->findChild<Tasetusfrm *>();
+        QVERIFY(wizard);
+        wizard->findChild<QLineEdit *>("kutsu")->setText("QQ1ZZZ");
+        wizard->findChild<QLineEdit *>("boksi")->setText("QQ2BBS");
+        wizard->valmisClick();
+        QVERIFY(f.window->isVisible());
+        QCoreApplication::sendPostedEvents(); // CM_SETUP_DONE
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(f.prompter.shown.empty());
+        Engine next(ProgramDirectory(f.home.path()), QStringLiteral("krx"),
+                    Services{f.clock, f.prompter, f.sound, f.shell});
+        QCOMPARE(next.start(), Engine::Start::CreateChannels);
+        QCOMPARE(next.settings().ownCall, QByteArray("QQ1ZZZ"));
+        QCOMPARE(next.settings().homeBbs, QByteArray("QQ2BBS"));
+        QCOMPARE(next.settings().channelCount, 5);
+        QVERIFY(!next.notConfigured());
+        QVERIFY(next.store());
     }
 
     void notConfiguredWarnsAndDisablesTheAutomaticCommands() {
@@ -554,6 +604,181 @@ private slots:
         QVERIFY(!f.engine->commandEnabled(Command::Bbs));
         QVERIFY(f.engine->channel(1)->procedureState().scriptActive);
         QCOMPARE(f.engine->channel(1)->procedureState().scriptLines, QByteArrayList{"c QQ2BBS"});
+    }
+
+    void helpAboutOpensTheAboutBox_data() {
+        QTest::addColumn<int>("kieli");
+        QTest::addColumn<QString>("productName");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("comments");
+        QTest::newRow("Finnish") << 0 << "Pakettiradio-ohjelma KRX"
+                                 << "Versio 2.08\r\n"
+                                 << "WA8DED-yhteensopiville TNC:eille sekä AGW- ja "
+                                    "Flexnet-järjestelmään. Win95/98/ME/NT/2000";
+        QTest::newRow("English") << 1 << "Packet radio program KRX"
+                                 << "Version 2.08\r\n"
+                                 << "Use with TNC/WA8DED or AGW or Flexnet system. "
+                                    "Win95/98/ME/NT/2000";
+    }
+    void helpAboutOpensTheAboutBox() {
+        QFETCH(int, kieli);
+        QFETCH(QString, productName);
+        QFETCH(QString, version);
+        QFETCH(QString, comments);
+        Fixture f(Fixture::settings(kieli, 1));
+        const Language language = kieli == 1 ? Language::English : Language::Finnish;
+        QCOMPARE(f.window->menuAction(language, Command::About)->text(),
+                 kieli == 1 ? QString("&About") : QString("Tietoja.."));
+        f.window->menuAction(language, Command::About)->trigger();
+        QPointer<TAboutBox> about = f.window->findChild<TAboutBox *>();
+        QVERIFY(about);
+        QVERIFY(about->isVisible());
+        QCOMPARE(about->windowTitle(), QString("About"));
+        QCOMPARE(about->productName()->text(), productName);
+        // the platform by its own name and version, not a Windows family
+        QVERIFY(!QSysInfo::prettyProductName().isEmpty());
+        QCOMPARE(about->version()->text(), version + QSysInfo::prettyProductName());
+        QCOMPARE(about->comments()->text(), comments);
+        QVERIFY(about->okButton()->isDefault());
+        QTest::mouseDClick(about->version(), Qt::LeftButton);
+        QCOMPARE(f.prompter.shown.size(), size_t(1));
+        QVERIFY(QRegularExpression("^[0-9A-F]{8}$").match(f.prompter.shown[0].text).hasMatch());
+        QCOMPARE(f.prompter.shown[0].text, TAboutBox::platformVersionNumber());
+        about->okButton()->click();
+        QTRY_VERIFY(!about); // closing frees it
+    }
+
+    void shiftCtrlRightClickOnAToolbarOpensTheDebugWindow() {
+        Fixture f(Fixture::settings(0, 2));
+        QVERIFY(f.tnc);
+        QToolButton *button = f.window->toolButton("n_otsikot");
+        QTest::mousePress(button, Qt::RightButton, Qt::ShiftModifier);
+        QTest::mousePress(button, Qt::RightButton, Qt::ControlModifier);
+        QTest::mousePress(button, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+        QVERIFY(!f.window->findChild<Tdebug_frm *>());
+        QTest::mousePress(button, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        QTest::mouseRelease(button, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        auto *debug = f.window->findChild<Tdebug_frm *>();
+        QVERIFY(debug);
+        QVERIFY(debug->isVisible());
+        QCOMPARE(debug->windowTitle(), QString("AB"));
+        QCOMPARE(debug->repairButton()->toolTip(), QString("Korjaa valittuna olevan listan"));
+        // again, on the toolbar itself: the window that is open comes up
+        QToolBar *bar = f.window->toolBar(Language::Finnish);
+        QTest::mousePress(bar, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier,
+                          QPoint(bar->width() - 300, bar->height() / 2));
+        QCOMPARE(f.window->findChildren<Tdebug_frm *>().size(), 1);
+    }
+
+    void debugWindowTunesThePolling() {
+        Fixture f(Fixture::settings(0, 2));
+        QVERIFY(f.tnc);
+        f.tnc->valiaika = 20;
+        QTest::mousePress(f.window->toolButton("n_apua"), Qt::RightButton,
+                          Qt::ShiftModifier | Qt::ControlModifier);
+        auto *debug = f.window->findChild<Tdebug_frm *>();
+        QVERIFY(debug);
+        QVERIFY(debug->pollInterval()->isEnabled());
+        QCOMPARE(debug->pollInterval()->value(), 20);
+        QCOMPARE(debug->fastReadStart()->value(), 3);
+        QCOMPARE(debug->pollBurst()->value(), 1);
+        debug->pollInterval()->setValue(50);
+        debug->fastReadStart()->setValue(5);
+        debug->pollBurst()->setValue(4);
+        debug->okButton()->click();
+        QCOMPARE(f.tnc->valiaika, 50);
+        QCOMPARE(f.engine->pollBurst(), 4);
+        QCOMPARE(f.engine->monitor().fastReadThreshold(), 5);
+        for (const int channel : {1, 2})
+            QCOMPARE(f.engine->channel(channel)->receivedFramesThreshold(), 5);
+        QTRY_VERIFY(!f.window->findChild<Tdebug_frm *>()); // closing frees it
+
+        // Cancel changes nothing.
+        QTest::mousePress(f.window->toolButton("n_apua"), Qt::RightButton,
+                          Qt::ShiftModifier | Qt::ControlModifier);
+        debug = f.window->findChild<Tdebug_frm *>();
+        QCOMPARE(debug->pollInterval()->value(), 50);
+        debug->pollBurst()->setValue(9);
+        debug->cancelButton()->click();
+        QCOMPARE(f.engine->pollBurst(), 4);
+    }
+
+    // Telnet has no poll interval: the field stays as it was and Ok leaves the transport alone.
+    void debugWindowLeavesTheIntervalOfTelnet() {
+        Fixture f("[krx asetus]\r\noma kutsu=QQ1ZZZ\r\nkanavien maara=1\r\n[laatikko]\r\n"
+                  "oma BBS=QQ2BBS\r\n[portti asetus]\r\nEMU=2\r\n");
+        QVERIFY(f.tnc);
+        f.tnc->valiaika = 33;
+        QTest::mousePress(f.window->toolButton("n_apua"), Qt::RightButton,
+                          Qt::ShiftModifier | Qt::ControlModifier);
+        auto *debug = f.window->findChild<Tdebug_frm *>();
+        QVERIFY(debug);
+        QVERIFY(!debug->pollInterval()->isEnabled());
+        debug->pollInterval()->setValue(70);
+        debug->pollBurst()->setValue(2);
+        debug->okButton()->click();
+        QCOMPARE(f.tnc->valiaika, 33);
+        QCOMPARE(f.engine->pollBurst(), 2);
+    }
+
+    void debugWindowRepairsTheSelectedList() {
+        Fixture f(Fixture::settings(0, 1));
+        // Duplicates and a header out of order, as a damaged list has them.
+        QByteArray content = ListFile::mark;
+        for (const qint32 number : {1, 2, 2, 1, 3}) {
+            HeaderRecord record;
+            record.kind = 'B';
+            record.number = number;
+            content += record.encode();
+        }
+        f.home.write("data/ALL.lst", content);
+        QTest::mousePress(f.window->toolButton("n_apua"), Qt::RightButton,
+                          Qt::ShiftModifier | Qt::ControlModifier);
+        auto *debug = f.window->findChild<Tdebug_frm *>();
+        QVERIFY(debug);
+        f.window->listsWindow()->listOfLists()->selectList(1);
+        debug->repairButton()->click();
+        const std::vector<HeaderRecord> repaired =
+            readListFile(f.home.filePath("data/ALL.lst"), 500).records;
+        QCOMPARE(int(repaired.size()), 3);
+        QCOMPARE(repaired[2].number, 3);
+        QVERIFY(QFile::exists(f.home.filePath("data/ALL.bak")));
+        QCOMPARE(f.prompter.shown.back().text, QString("oli 2 kpl ylimääräisiä otsikoita"));
+    }
+
+    void debugWindowShowsTheRulesAndTheImages() {
+        Fixture f(Fixture::settings(0, 1), true, "; lists\r\nOMAT\r\nALL       7\r\n", {},
+                  {{"read.ini", "M > ALL.LST      ALL\r\n+ P\r\n"}});
+        QTest::mousePress(f.window->toolButton("n_apua"), Qt::RightButton,
+                          Qt::ShiftModifier | Qt::ControlModifier);
+        auto *debug = f.window->findChild<Tdebug_frm *>();
+        QVERIFY(debug);
+        Tlista *lists = f.window->listsWindow();
+        QVERIFY(!lists->rulesShown());
+        QCOMPARE(debug->rulesButton()->text(), QString("Näytä read ja epurt"));
+        debug->rulesButton()->click();
+        QVERIFY(lists->rulesShown());
+        QCOMPARE(debug->rulesButton()->text(), QString("Piilota read ja epurt"));
+        QCOMPARE(lists->ruleLists()->readRules()->count(), 2);
+        QCOMPARE(lists->ruleLists()->readRules()->item(1)->text(), QString("+ P"));
+        QCOMPARE(lists->ruleLists()->purgeRules()->count(), 2);
+        QCOMPARE(lists->ruleLists()->purgeRules()->item(1)->text(), QString("ALL       7"));
+        debug->rulesButton()->click();
+        QVERIFY(!lists->rulesShown());
+        QCOMPARE(debug->rulesButton()->text(), QString("Näytä read ja epurt"));
+
+        QCOMPARE(debug->ownImageSelector()->maximum(), 4);
+        const QImage first = debug->ownImage()->pixmap().toImage();
+        debug->ownImageSelector()->setValue(2);
+        QVERIFY(!debug->ownImage()->pixmap().isNull());
+        QVERIFY(debug->ownImage()->pixmap().toImage() != first);
+        QList<QIcon> toolbarIcons;
+        for (QAction *action : f.window->toolBar(Language::Finnish)->actions())
+            if (!action->icon().isNull())
+                toolbarIcons << action->icon();
+        QCOMPARE(debug->toolbarImageSelector()->maximum(), toolbarIcons.size() - 1);
+        debug->toolbarImageSelector()->setValue(3);
+        QCOMPARE(debug->toolbarImage()->pixmap().toImage(), toolbarIcons[3].pixmap(32).toImage());
     }
 
     void helpOpensTheManual() {

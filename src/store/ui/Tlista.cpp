@@ -11,6 +11,7 @@
 #include "store/ui/ListOfListsView.h"
 #include "store/ui/ListsWindowTexts.h"
 #include "store/ui/NewMessageNotice.h"
+#include "store/ui/RuleLists.h"
 #include "store/ui/SevenPlusFilesList.h"
 #include "store/ui/TetsiDlg.h"
 #include "store/ui/Tominaisuus.h"
@@ -63,9 +64,22 @@ void Tlista::buildViews(const Setup &setup) {
     pages_->addWidget(listOfLists_);
     pages_->addWidget(lista_lbl_);
     pages_->addWidget(ll_);
+    rules_ = new RuleLists(store_);
+    rules_->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pages_);
+    layout->addWidget(pages_, 1);
+    layout->addWidget(rules_);
+}
+
+void Tlista::setRulesShown(bool shown) {
+    if (shown)
+        rules_->refresh();
+    rules_->setVisible(shown);
+}
+
+bool Tlista::rulesShown() const {
+    return !rules_->isHidden();
 }
 
 void Tlista::connectStore() {

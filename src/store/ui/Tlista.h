@@ -24,6 +24,7 @@ class SevenPlusFilesList;
 class Shell;
 class MessageStore;
 class NewMessageNotice;
+class RuleLists;
 class Prompter;
 class TetsiDlg;
 
@@ -78,6 +79,10 @@ public:
     void endPurgeView();
     // Finds the next header of the open list that matches, from the current row on.
     void SearchHeaders(const SearchCriteria &criteria);
+    // The read and purge rules below the lists, for the debug window.
+    void setRulesShown(bool shown);
+    bool rulesShown() const;
+    RuleLists *ruleLists() const { return rules_; }
 
 signals:
     void statusSummaryChanged(const QString &summary);
@@ -133,6 +138,7 @@ private:
     ListsMenus *menus_ = nullptr;
     ListReader *reader_ = nullptr;
     NewMessageNotice *notice_ = nullptr;
+    RuleLists *rules_ = nullptr;
     QPointer<TetsiDlg> searchWindow_;
     ReaderOpener readerOpener_;
     ComposerOpener composerOpener_;

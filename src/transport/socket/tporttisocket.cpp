@@ -19,6 +19,11 @@ constexpr BiText closedByEmulator{"Yhteys VIOLA:lle on katkennut",
 constexpr BiText connectionBroke{"Yhteys VIOLA:lle katkennut jostain syystä",
                                  "Winsocket to VIOLA disconnected for some reason"};
 
+// Two polls per `valiaika`, as evenly spaced as the interval allows.
+int pollIntervalOf(int valiaika) {
+    return std::max(valiaika / 2, 1);
+}
+
 } // namespace
 
 tporttisocket::tporttisocket(Clock &clock, QObject *parent)
@@ -51,8 +56,7 @@ void tporttisocket::SetActive(bool active) {
     // Bytes of an earlier connection mean nothing to the new one.
     received_.clear();
     socket_.connectToHost(address_, port_);
-    // Two polls per `valiaika`, as evenly spaced as the interval allows.
-    pollIntervalMs_ = std::max(valiaika / 2, 1);
+    pollIntervalMs_ = pollIntervalOf(valiaika);
     poll_->start(pollIntervalMs_);
 }
 
@@ -103,6 +107,11 @@ bool tporttisocket::takeArrived() {
 }
 
 void tporttisocket::poll() {
+    // A new interval takes effect while the socket stays open, counted from this tick.
+    if (const int interval = pollIntervalOf(valiaika); interval != pollIntervalMs_) {
+        pollIntervalMs_ = interval;
+        poll_->start(pollIntervalMs_);
+    }
     if (takeArrived())
         emit tulleet_merkit();
 }
