@@ -158,18 +158,20 @@ bool isCorrectionName(const QString &name) {
 
 // Every line break becomes CR LF.
 QByteArray withCrLf(const QByteArray &block) {
-    QByteArray result;
-    result.reserve(block.size() + block.size() / sevenPlusLineLength * 2 + 2);
-    for (qsizetype i = 0; i < block.size(); ++i) {
-        const char c = block.at(i);
-        if (c == '\r' || c == '\n') {
-            result.append("\r\n");
-            if (c == '\r' && i + 1 < block.size() && block.at(i + 1) == '\n')
-                ++i;
-        } else {
-            result.append(c);
+    QByteArray result(block.size() * 2, Qt::Uninitialized);
+    char *out = result.data();
+    const char *const end = block.constData() + block.size();
+    for (const char *in = block.constData(); in < end; ++in) {
+        if (*in != '\r' && *in != '\n') {
+            *out++ = *in;
+            continue;
         }
+        *out++ = '\r';
+        *out++ = '\n';
+        if (*in == '\r' && in + 1 < end && in[1] == '\n')
+            ++in;
     }
+    result.truncate(out - result.constData());
     return result;
 }
 
@@ -225,41 +227,44 @@ QString SectionExtractor::sectionFileName(const QByteArray &raw) {
 // the original. A line's CR is expected at 71 lines + 70.
 QByteArray SectionExtractor::normalisedPart(const QByteArray &block) {
     const QByteArray in = withCrLf(block);
-    QByteArray out;
-    out.reserve(in.size() + in.size() / sevenPlusLineLength * 2 + 2);
+    // Every split adds a CR LF after 69 characters of the block.
+    QByteArray result(in.size() + (in.size() / sevenPlusLineLength + 1) * 2, Qt::Uninitialized);
+    char *const out = result.data();
+    qsizetype k = 0; // position i - 1: the characters of the changed block so far
     qsizetype lines = 0;
     qsizetype lineStart = 0; // where the current line starts in `out`
     qsizetype j = 0;
     // Up to the block's last character, which is never looked at.
     while (in.size() - j >= 2) {
-        const qsizetype k = out.size(); // position i - 1
         const bool expected = k == sevenPlusLineBytes * lines + sevenPlusLineLength;
         const char c = in.at(j);
         if (c == '\r') {
             if (expected) {
                 ++lines;
-            } else if (k >= 1 && out.at(k - 1) == '\n') {
+            } else if (k >= 1 && out[k - 1] == '\n') {
                 j += 2; // an empty line
                 continue;
             } else if (k - lineStart < stopMark.size() ||
-                       QByteArrayView(out).sliced(lineStart, stopMark.size()).toByteArray().toLower() !=
-                           stopMark) {
+                       qstrnicmp(out + lineStart, stopMark.constData(), stopMark.size()) != 0) {
                 return {}; // a short line that is not the stop line
             }
-            out.append(c);
+            out[k++] = c;
             ++j;
-            lineStart = k + 2;
+            lineStart = k + 1;
         } else if (expected) {
-            out.append("\r\n"); // an over-long line goes on as the next one
+            out[k++] = '\r'; // an over-long line goes on as the next one
+            out[k++] = '\n';
             ++lines;
-            lineStart = k + 2;
+            lineStart = k;
         } else {
-            out.append(c);
+            out[k++] = c;
             ++j;
         }
     }
-    out.append(in.mid(j));
-    return out;
+    while (j < in.size())
+        out[k++] = in.at(j++);
+    result.truncate(k);
+    return result;
 }
 
 QString SectionExtractor::freeCorrectionName(const QString &folder, const QString &name) {

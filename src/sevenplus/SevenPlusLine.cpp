@@ -46,28 +46,51 @@ constexpr std::array<qint16, 256> valueTable = [] {
     return table;
 }();
 
-constexpr std::array<quint16, 256> crcTable = [] {
-    std::array<quint16, 256> table{};
+using CrcTable = std::array<quint16, 256>;
+
+// crcShift[k][h] is h x^(8 (k + 2)) reduced by the polynomial 0x1021: the register shifted by
+// two to five bytes at once, so that four bytes go in with look-ups that do not wait on one
+// another. crcShift[0] is the usual table of one byte.
+constexpr std::array<CrcTable, 4> crcShift = [] {
+    std::array<CrcTable, 4> tables{};
     for (int n = 0; n < 256; ++n) {
         quint16 value = quint16(n << 8);
         for (int bit = 0; bit < 8; ++bit)
             value = quint16((value & 0x8000) ? (value << 1) ^ 0x1021 : value << 1);
-        table[std::size_t(n)] = value;
+        tables[0][std::size_t(n)] = value;
     }
-    return table;
+    for (std::size_t k = 1; k < tables.size(); ++k)
+        for (std::size_t n = 0; n < 256; ++n) {
+            const quint16 shorter = tables[k - 1][n];
+            tables[k][n] = quint16(tables[0][shorter >> 8] ^ ((shorter & 0xFF) << 8));
+        }
+    return tables;
 }();
 
 inline quint16 crcStep(quint16 crc, char byte) {
-    return quint16(crcTable[crc >> 8] ^ (((crc & 0xFF) << 8) | quint8(byte)));
+    return quint16(crcShift[0][crc >> 8] ^ (((crc & 0xFF) << 8) | quint8(byte)));
+}
+
+// The coder's CRC of `count` bytes fed from `first` on, towards higher addresses for a step
+// of 1 and lower ones for -1.
+template <int step>
+quint16 crcOf(const char *first, int count) {
+    quint16 crc = 0;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const auto at = [first, i](int n) { return quint8(first[step * (i + n)]); };
+        crc = quint16(crcShift[3][crc >> 8] ^ crcShift[2][crc & 0xFF] ^ crcShift[1][at(0)] ^
+                      crcShift[0][at(1)] ^ (at(2) << 8 | at(3)));
+    }
+    for (; i < count; ++i)
+        crc = crcStep(crc, first[step * i]);
+    return crc;
 }
 
 // crc15 runs over positions 66..0 backwards, so that a decoder can cheaply try
 // single-character repairs.
 quint16 crc15Of(const char *line) {
-    quint16 crc = 0;
-    for (int i = repairedSpan - 1; i >= 0; --i)
-        crc = crcStep(crc, line[i]);
-    return crc & 0x7FFF;
+    return crcOf<-1>(line + repairedSpan - 1, repairedSpan) & 0x7FFF;
 }
 
 // Writes value as `digits` base-216 symbols, least significant first.
@@ -224,14 +247,13 @@ const QByteArray &symbols() {
 
 // The line field's crc14 matches the data symbols, which must all be symbols.
 bool codeLineValid(const char *line) {
-    quint16 crc = 0;
-    for (int i = 0; i < dataSymbols; ++i) {
-        if (valueTable[quint8(line[i])] < 0)
-            return false;
-        crc = crcStep(crc, line[i]);
-    }
+    bool symbols = true;
+    for (int i = 0; i < dataSymbols; ++i)
+        symbols = symbols && valueTable[quint8(line[i])] >= 0;
+    if (!symbols)
+        return false;
     const std::optional<quint32> field = readNumber(QByteArrayView(line + dataSymbols, 3));
-    return field && (crc & 0x3FFF) == (*field & 0x3FFF);
+    return field && (crcOf<1>(line, dataSymbols) & 0x3FFF) == (*field & 0x3FFF);
 }
 
 bool miniCrcValid(QByteArrayView line) {
@@ -282,7 +304,7 @@ QByteArray markedLine(const QByteArray &text, char flag) {
 void writeCodeLine(const char *block, int lineNumber, char *out) {
     packHalf(block, out);
     packHalf(block + halfBytes, out + dataSymbols / 2);
-    const quint32 crc14 = sevenPlusCrc(QByteArrayView(out, dataSymbols)) & 0x3FFF;
+    const quint32 crc14 = crcOf<1>(out, dataSymbols) & 0x3FFF;
     putNumber(out + dataSymbols, quint32(lineNumber & 0x1FF) * 16384 + crc14, 3);
     putNumber(out + repairedSpan, crc15Of(out), 2);
 }
@@ -320,10 +342,7 @@ std::optional<QByteArray> checkedMarkedLine(QByteArrayView received, bool allowR
 namespace krx {
 
 quint16 sevenPlusCrc(QByteArrayView bytes) {
-    quint16 crc = 0;
-    for (const char c : bytes)
-        crc = sevenplusline::crcStep(crc, c);
-    return crc;
+    return sevenplusline::crcOf<1>(bytes.data(), int(bytes.size()));
 }
 
 } // namespace krx

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace krx {
 
@@ -79,9 +80,12 @@ std::optional<QByteArrayView> TextLines::next() {
     if (position_ >= text_.size())
         return std::nullopt;
     const qsizetype start = position_;
-    qsizetype end = start;
-    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n')
-        ++end;
+    const char *const from = text_.data() + start;
+    const qsizetype left = text_.size() - start;
+    const auto *lineFeed = static_cast<const char *>(std::memchr(from, '\n', size_t(left)));
+    const qsizetype upTo = lineFeed ? lineFeed - from : left;
+    const auto *carriageReturn = static_cast<const char *>(std::memchr(from, '\r', size_t(upTo)));
+    const qsizetype end = start + (carriageReturn ? carriageReturn - from : upTo);
     position_ = end + 1;
     if (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n')
         ++position_;
