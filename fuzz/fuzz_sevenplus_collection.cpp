@@ -51,8 +51,9 @@ void cutMessage(const QByteArray &input) {
     const QStringList written = QDir(decode).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
                                                        QDir::Hidden | QDir::System);
     require(written.size() <= SectionExtractor::maxSectionsPerMessage);
-    require(QDir(decode + QStringLiteral("/..")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                           QDir::Hidden) == QStringList{decodeName});
+    require(QDir(decode + QStringLiteral("/.."))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) ==
+            QStringList{decodeName});
     for (const QString &name : cut.partNames)
         require(partName.match(name).hasMatch() && written.contains(name));
     for (const QString &name : written)
@@ -65,7 +66,8 @@ void readReport(const QByteArray &input) {
     const QString decode = freshDecodeFolder();
     write(decode, QStringLiteral("x.err"), input);
     write(decode, QStringLiteral("x.bin"), QByteArray(5000, 'x'));
-    const MakeCorrectionResult made = SevenPlusCorrectionMaker(decode).make(QStringLiteral("x.err"));
+    const MakeCorrectionResult made =
+        SevenPlusCorrectionMaker(decode).make(QStringLiteral("x.err"));
     require(made.exitCode >= 0 && made.exitCode <= 21);
 }
 

@@ -194,8 +194,8 @@ QString freeNumberedName(const QDir &dir, const QString &name, QLatin1String unn
             const int next = (isNumber ? n : 0) + 1;
             if (next > lastNumber)
                 return {};
-            candidate = stem + marker +
-                        QStringLiteral("%1").arg(next, 2, 16, QLatin1Char('0')).toUpper();
+            candidate =
+                stem + marker + QStringLiteral("%1").arg(next, 2, 16, QLatin1Char('0')).toUpper();
         }
         if (!dir.exists(candidate))
             return candidate;

@@ -32,7 +32,6 @@ QByteArray readBounded(const QString &path, qint64 limit) {
     return file.read(std::min(file.size(), limit));
 }
 
-
 // The MS-DOS packed local time back to a date; invalid for 0 or nonsense.
 QDateTime fromDosTime(quint32 packed) {
     const QDate date(int(packed >> 25) + 1980, int(packed >> 21 & 0xF), int(packed >> 16 & 0x1F));
@@ -91,9 +90,8 @@ DecodeResult SevenPlusDecoder::decode(const QString &fileName, const DecodeOptio
     static const QRegularExpression part(QStringLiteral("^(p[0-9a-f]{2}|7pl)$"));
     static const QRegularExpression correction(QStringLiteral("^(cor|c[0-9a-f]{2})$"));
     if (part.match(extension).hasMatch())
-        return decodeOrCorrect(extension == QLatin1String("7pl") ? name
-                                                                  : stem + QLatin1String(".p01"),
-                               stem, options);
+        return decodeOrCorrect(
+            extension == QLatin1String("7pl") ? name : stem + QLatin1String(".p01"), stem, options);
     if (correction.match(extension).hasMatch())
         return correct(stem, Sources::corrections, options);
     if (extension == QLatin1String("7ix") || extension == QLatin1String("7mf"))
@@ -226,9 +224,9 @@ DecodeResult SevenPlusDecoder::correct(const QString &stem, Sources sources,
     int skippedCode = exitcode::ok;
     for (int number = 0, gap = 0;
          number <= maxNumbered && gap < numberedGap && series->missingCount() > 0; ++number) {
-        const QString name =
-            names_.find(stem + QLatin1Char('.') +
-                        (number == 0 ? QStringLiteral("cor") : hexSuffix(QLatin1Char('c'), number)));
+        const QString name = names_.find(
+            stem + QLatin1Char('.') +
+            (number == 0 ? QStringLiteral("cor") : hexSuffix(QLatin1Char('c'), number)));
         if (name.isEmpty()) {
             ++gap;
             continue;

@@ -73,8 +73,7 @@ inline quint16 crcStep(quint16 crc, char byte) {
 
 // The coder's CRC of `count` bytes fed from `first` on, towards higher addresses for a step
 // of 1 and lower ones for -1.
-template <int step>
-quint16 crcOf(const char *first, int count) {
+template <int step> quint16 crcOf(const char *first, int count) {
     quint16 crc = 0;
     int i = 0;
     for (; i + 4 <= count; i += 4) {

@@ -139,7 +139,7 @@ ReadPart readPart(const QByteArray &bytes, int expectedPart, const PartHeader *f
         // A full-length header without the marker lost bit 8 on the way; anything else is damage.
         const bool stripped =
             line->size() >= lineLength && std::none_of(line->begin(), line->begin() + lineLength,
-                                                        [](char c) { return quint8(c) & 0x80; });
+                                                       [](char c) { return quint8(c) & 0x80; });
         result.exitCode = stripped ? sevenplusexit::bit8Stripped : sevenplusexit::headerCorrupt;
         return result;
     }

@@ -186,9 +186,8 @@ private slots:
             << QStringList{} << QStringList{};
         // The damaged stop mark ends its part at the next go mark; its header names it.
         QTest::newRow("damaged stop mark")
-            << header + goLine + "\r\n" + dataA + "\r\n" +
-                   padded(" stop_7x. (tst.p01/02) [1234]") + "\r\n73\r\n" +
-                   padded(" go_7+. 002 of 002 TST.P01") + "\r\n" + dataB + "\r\n" +
+            << header + goLine + "\r\n" + dataA + "\r\n" + padded(" stop_7x. (tst.p01/02) [1234]") +
+                   "\r\n73\r\n" + padded(" go_7+. 002 of 002 TST.P01") + "\r\n" + dataB + "\r\n" +
                    stopLine("tst.p02/02") + "\r\n"
             << true << QStringList{"tst.p01", "tst.p02"} << QStringList{"tst.p01", "tst.p02"};
         QTest::newRow("damaged stop mark of a single part")
@@ -202,12 +201,12 @@ private slots:
         // that arrives gets a number of its own.
         QTest::newRow("info and text under coder names")
             << QByteArray(" go_info. REPORT.7mf\r\nx\r\n stop_info.\r\n"
-               " go_info. report.7IX\r\nx\r\n stop_info.\r\n"
-               " go_text. report.P0a\r\nx\r\n stop_text.\r\n"
-               " go_text. report.7pl\r\nx\r\n stop_text.\r\n"
-               " go_text. REPORT.ERR\r\nx\r\n stop_text.\r\n"
-               " go_info. notes.err\r\nx\r\n stop_info.\r\n"
-               " go_text. REPORT.COR\r\nx\r\n stop_text.\r\n")
+                          " go_info. report.7IX\r\nx\r\n stop_info.\r\n"
+                          " go_text. report.P0a\r\nx\r\n stop_text.\r\n"
+                          " go_text. report.7pl\r\nx\r\n stop_text.\r\n"
+                          " go_text. REPORT.ERR\r\nx\r\n stop_text.\r\n"
+                          " go_info. notes.err\r\nx\r\n stop_info.\r\n"
+                          " go_text. REPORT.COR\r\nx\r\n stop_text.\r\n")
             << true << QStringList{} << QStringList{"REPORT.COR", "REPORT.e01", "notes.e01"};
     }
     void extractsSections() {
@@ -455,8 +454,9 @@ private slots:
         QCOMPARE(s.decodedFile("photo.png"), picture);
         QCOMPARE(filesIn(s.decode), (QStringList{"PHOTO$1.7ix", "PHOTO$1.7mf", "PHOTO$1.err"}));
         for (qsizetype i = 0; i < state.size(); ++i)
-            QCOMPARE(readFile(QDir(s.decode).filePath(QString(state[i]).replace("PHOTO", "PHOTO$1"))),
-                     before[i]);
+            QCOMPARE(
+                readFile(QDir(s.decode).filePath(QString(state[i]).replace("PHOTO", "PHOTO$1"))),
+                before[i]);
     }
 
     // A damaged part sent again goes on with what was received before; part 1 is not needed.
@@ -483,9 +483,9 @@ private slots:
         const QByteArray hostile = randomBytes(3000);
         QCOMPARE(s.send("x.bin", hostile), QStringList{"x.7pl"});
         QList<QByteArray> lines = s.sent("x.7pl").split('\n');
-        lines[1] = sevenplusline::markedLine('/' + QByteArray("OTHER.P01").leftJustified(61, '/'),
-                                             '*') +
-                   '\r';
+        lines[1] =
+            sevenplusline::markedLine('/' + QByteArray("OTHER.P01").leftJustified(61, '/'), '*') +
+            '\r';
         QVERIFY(s.receive(lines.join('\n')));
         s.collection.DecodeRun();
         QCOMPARE(s.collection.decodedFiles(), QStringList{"OTHER.P01_"});

@@ -943,8 +943,8 @@ private slots:
         for (const char *name : {"app.desktop", "tool.JAR", "saver.scr", "old.pif", "setup.msi",
                                  "x.vbs", "x.js", "x.wsf", "x.hta", "link.lnk", "panel.cpl"})
             QTest::newRow(name) << name << QByteArray("x") << false << false << true << false;
-        QTest::newRow("a text file") << "notes.txt" << QByteArray("x") << false << false << false
-                                     << true;
+        QTest::newRow("a text file")
+            << "notes.txt" << QByteArray("x") << false << false << false << true;
     }
     void sevenPlusEnterOpensAndAsksForPrograms() {
         QFETCH(QString, name);

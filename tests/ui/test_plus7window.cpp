@@ -254,7 +254,8 @@ private slots:
         w.Memo1()->setFocus();
         p.type(w.Memo1(), QStringLiteral("A picture"));
         p.press(w.kenelle(), Qt::Key_Return);
-        QCOMPARE(p.f.takeShown(), QStringList{QStringLiteral("No file selected. No message created")});
+        QCOMPARE(p.f.takeShown(),
+                 QStringList{QStringLiteral("No file selected. No message created")});
         QVERIFY(!p.isGone());
         QCOMPARE(w.kenelle()->text(), QStringLiteral("QQ5XYZ"));
         QCOMPARE(w.Memo1()->toPlainText(), QStringLiteral("A picture"));

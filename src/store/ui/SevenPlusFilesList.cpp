@@ -27,9 +27,9 @@ namespace {
 // Extensions that run something when the desktop opens them: Windows programs, scripts and
 // shortcuts run here too where Wine has taken them over.
 bool hasProgramExtension(const QString &name) {
-    static constexpr const char *programs[] = {
-        ".exe", ".com", ".bat", ".cmd", ".sh",  ".desktop", ".jar", ".scr", ".pif",
-        ".msi", ".vbs", ".js",  ".wsf", ".hta", ".lnk",     ".cpl"};
+    static constexpr const char *programs[] = {".exe", ".com", ".bat", ".cmd", ".sh",  ".desktop",
+                                               ".jar", ".scr", ".pif", ".msi", ".vbs", ".js",
+                                               ".wsf", ".hta", ".lnk", ".cpl"};
     const QString lower = name.toLower();
     return std::any_of(std::begin(programs), std::end(programs), [&lower](const char *extension) {
         return lower.endsWith(QLatin1String(extension));
@@ -122,8 +122,8 @@ QMimeData *SevenPlusFilesList::dragData() const {
 // The list selects the item under any button itself; a left press on an item may begin a drag.
 void SevenPlusFilesList::mousePress(const QMouseEvent &event) {
     const QPoint at = event.position().toPoint();
-    pressedAt_ = event.button() == Qt::LeftButton && list_.itemAt(at) ? std::optional(at)
-                                                                        : std::nullopt;
+    pressedAt_ =
+        event.button() == Qt::LeftButton && list_.itemAt(at) ? std::optional(at) : std::nullopt;
 }
 
 // A drag begins only once the mouse has moved as far as the platform asks, so that a click or
