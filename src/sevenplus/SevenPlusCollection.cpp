@@ -1,5 +1,6 @@
 #include "sevenplus/SevenPlusCollection.h"
 
+#include "sevenplus/OutputFile.h"
 #include "sevenplus/SevenPlusDecoder.h"
 #include "sevenplus/SevenPlusExitCodes.h"
 #include "sevenplus/SevenPlusFileName.h"
@@ -141,36 +142,41 @@ void SevenPlusCollection::decodeSeries(const QString &name, FolderNames &names) 
         const DecodeResult run = SevenPlusDecoder(names).decode(first, options);
         if (!run.producedFile.isEmpty()) {
             if (run.exitCode == sevenplusexit::ok)
-                keep(run.producedFile, false, names);
+                keepDecoded(run.producedFile, names);
             else if (run.exitCode == sevenplusexit::errorReportWritten ||
                      run.exitCode == sevenplusexit::correctionIncomplete)
-                keep(run.producedFile, true, names);
+                keepReport(run.producedFile);
         }
     }
     if (QFile::remove(QDir(decodeFolder_).filePath(coderMessages)))
         names.removed(coderMessages);
 }
 
-// A decoded file moves to the decoded folder under a free name. An error report is copied
-// there over the series' earlier report and stays in the decode folder, where the composer
-// loads dragged reports from; it is listed once.
-void SevenPlusCollection::keep(const QString &produced, bool isReport, FolderNames &names) {
+// A decoded file moves to the decoded folder under a free name; a failed copy leaves it where
+// it is and changes nothing there.
+void SevenPlusCollection::keepDecoded(const QString &produced, FolderNames &names) {
+    const QString name = freeName(decodedFolder_, produced);
     const QString source = QDir(decodeFolder_).filePath(produced);
-    const QString name = isReport ? produced : freeName(decodedFolder_, produced);
-    if (name.isEmpty())
+    if (name.isEmpty() || !QFile::copy(source, QDir(decodedFolder_).filePath(name)))
         return;
-    const QString target = QDir(decodedFolder_).filePath(name);
-    if (isReport)
-        QFile::remove(target);
-    if (!QFile::copy(source, target))
-        return;
-    if (isReport) {
-        if (listedReports_.contains(name))
-            return;
-        listedReports_.insert(name);
-    } else if (QFile::remove(source)) {
+    if (QFile::remove(source))
         names.removed(produced);
-    }
+    list(name);
+}
+
+// An error report stays in the decode folder, where the composer loads dragged reports from;
+// its copy in the decoded folder replaces the series' earlier report, which is listed once.
+void SevenPlusCollection::keepReport(const QString &produced) {
+    QFile report(QDir(decodeFolder_).filePath(produced));
+    if (!report.open(QIODevice::ReadOnly) ||
+        !writeOutputFile(QDir(decodedFolder_).filePath(produced), report.readAll()) ||
+        listedReports_.contains(produced))
+        return;
+    listedReports_.insert(produced);
+    list(produced);
+}
+
+void SevenPlusCollection::list(const QString &name) {
     decodedFiles_ << name;
     emit fileDecoded(name);
 }

@@ -47,7 +47,9 @@ signals:
 
 private:
     void decodeSeries(const QString &name, FolderNames &names);
-    void keep(const QString &produced, bool isReport, FolderNames &names);
+    void keepDecoded(const QString &produced, FolderNames &names);
+    void keepReport(const QString &produced);
+    void list(const QString &name);
 
     QString decodeFolder_;
     QString decodedFolder_;
