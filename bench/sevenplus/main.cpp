@@ -2,7 +2,12 @@
 // series with one damaged character in every tenth line (the repair path). With
 // --reference PATH another 7plus coder does the same encode and decode through its command
 // line (in its own folder) and its figures are printed beside ours.
+//
+// Then the collection on two hostile messages: 8,000 tiny sections of distinct names in about
+// 279 KB (cut out, then a decode run over them), and a part of 2.5 MB of empty lines (cut out,
+// which normalises its lines).
 
+#include "sevenplus/SevenPlusCollection.h"
 #include "sevenplus/SevenPlusCommand.h"
 
 #include <QCommandLineParser>
@@ -21,6 +26,8 @@ using namespace krx;
 namespace {
 
 constexpr qsizetype fileSize = 5 * 1024 * 1024;
+constexpr int tinySections = 8000;
+constexpr qsizetype emptyLineBytes = 2500 * 1000;
 constexpr int processTimeoutMs = 300000;
 const QString input = QStringLiteral("data.bin");
 
@@ -117,6 +124,50 @@ void printRow(const char *what, double ours, double theirs, bool haveReference) 
     std::printf("\n");
 }
 
+// " go_7+." and a stop line naming a part of its own, about 35 bytes each.
+QByteArray tinySectionsMessage() {
+    QByteArray text = "From: QQ1ZZZ\r\n\r\n";
+    for (int i = 0; i < tinySections; ++i)
+        text += " go_7+.\r\nx\r\n stop_7+. (t" + QByteArray::number(i) + ".7pl)\r\n";
+    return text;
+}
+
+// A header line of the full 69 characters, so that normalising walks all the empty lines.
+QByteArray emptyLinesMessage() {
+    QByteArray text = QByteArray(" go_7+. 001 of 002 EMPTY.BIN    0010000 0040 080 (7PLUS v2.2)")
+                          .leftJustified(69, ' ') +
+                      "\r\n";
+    text += QByteArray(emptyLineBytes, '\n');
+    text += " stop_7+. (EMPTY.P01/02) [0]\r\n";
+    return text;
+}
+
+void printHostile(const char *what, qsizetype bytes, double extract, double decode) {
+    std::printf("%-32s %8.0f KB   extract %8.3f s", what, double(bytes) / 1000, extract);
+    if (decode >= 0)
+        std::printf("   decode run %8.3f s", decode);
+    std::printf("\n");
+}
+
+// Cuts the message into a fresh decode folder and runs the decode that ends a fetch run.
+void measureHostile(const char *what, const QByteArray &message) {
+    QTemporaryDir folder;
+    const QString decode = folder.filePath(QStringLiteral("decode"));
+    const QString decoded = folder.filePath(QStringLiteral("7plus_in"));
+    if (!QDir().mkpath(decode) || !QDir().mkpath(decoded))
+        return;
+    SevenPlusCollection collection(decode, decoded);
+    const double extract = timed([&] {
+        collection.ExtractSections(message);
+        return true;
+    });
+    const double decodeRun = timed([&] {
+        collection.DecodeRun();
+        return true;
+    });
+    printHostile(what, message.size(), extract, decodeRun);
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -152,5 +203,10 @@ int main(int argc, char *argv[]) {
     printRow("decode", ours.decodeSeconds, theirs.decodeSeconds, haveReference);
     printRow("decode, every 10th line damaged", ours.repairSeconds, theirs.repairSeconds,
              haveReference);
+
+    std::printf("\n7plus collection, hostile messages (at most %d sections a message)\n",
+                SectionExtractor::maxSectionsPerMessage);
+    measureHostile("8,000 tiny sections", tinySectionsMessage());
+    measureHostile("a part of empty lines", emptyLinesMessage());
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "sevenplus/SevenPlusDecoder.h"
 
+#include "sevenplus/OutputFile.h"
 #include "sevenplus/SevenPlusFileName.h"
 #include "sevenplus/SevenPlusPartReader.h"
 #include "sevenplus/SevenPlusSeries.h"
@@ -9,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <algorithm>
 
 namespace krx {
 
@@ -17,21 +18,18 @@ namespace {
 
 namespace exitcode = sevenplusexit;
 
-// A part file is a few tens of kilobytes; mail around it may add some. Anything beyond this
-// is not read, so a hostile file cannot exhaust memory.
-constexpr qint64 maxReadBytes = 16 * 1024 * 1024;
+// A correction file is cut at about 10 KB by its maker; its lines are held as a list.
+constexpr qint64 maxCorrectionBytes = 1024 * 1024;
 constexpr int numberedGap = 10;  // numbered files are looked for until this many are missing
 constexpr int maxNumbered = 255; // .c01 ... .cff
+constexpr int maxSetAside = 999; // NAME$1 ... NAME$999
 
-QByteArray readBounded(const QString &path) {
+QByteArray readBounded(const QString &path, qint64 limit) {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(maxReadBytes) : QByteArray();
-}
-
-bool writeAtomically(const QString &path, const QByteArray &bytes) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size() && file.commit();
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Asked for no more than the file holds, the read allocates no more either.
+    return file.read(std::min(file.size(), limit));
 }
 
 // The MS-DOS packed local time back to a date; invalid for 0 or nonsense.
@@ -56,7 +54,30 @@ QString hexSuffix(QChar letter, int number) {
 
 } // namespace
 
-SevenPlusDecoder::SevenPlusDecoder(QString workFolder) : workFolder_(std::move(workFolder)) {}
+SevenPlusDecoder::SevenPlusDecoder(QString workFolder)
+    : ownNames_(std::make_unique<FolderNames>(std::move(workFolder))), names_(*ownNames_),
+      workFolder_(names_.folder()) {}
+
+SevenPlusDecoder::SevenPlusDecoder(FolderNames &names)
+    : names_(names), workFolder_(names.folder()) {}
+
+SevenPlusDecoder::~SevenPlusDecoder() = default;
+
+QByteArray SevenPlusDecoder::read(const QString &name, qint64 limit) const {
+    return readBounded(QDir(workFolder_).filePath(name), limit);
+}
+
+bool SevenPlusDecoder::write(const QString &name, const QByteArray &bytes) const {
+    if (!writeOutputFile(QDir(workFolder_).filePath(name), bytes))
+        return false;
+    names_.added(name);
+    return true;
+}
+
+void SevenPlusDecoder::remove(const QString &name) const {
+    if (QDir(workFolder_).remove(name))
+        names_.removed(name);
+}
 
 DecodeResult SevenPlusDecoder::decode(const QString &fileName, const DecodeOptions &options) const {
     const QFileInfo given(QDir(workFolder_), fileName);
@@ -66,27 +87,68 @@ DecodeResult SevenPlusDecoder::decode(const QString &fileName, const DecodeOptio
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot < 0 ? name : name.left(dot);
     const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toLower();
-    const bool haveMetafile =
-        !existingFileName(workFolder_, stem + QLatin1String(".7mf")).isEmpty();
     static const QRegularExpression part(QStringLiteral("^(p[0-9a-f]{2}|7pl)$"));
     static const QRegularExpression correction(QStringLiteral("^(cor|c[0-9a-f]{2})$"));
-    if (part.match(extension).hasMatch()) {
-        if (haveMetafile)
-            return correct(stem, Sources::partsAndCorrections, options);
-        return decodeSeries(extension == QLatin1String("7pl") ? name : stem + QLatin1String(".p01"),
-                            stem, options);
-    }
+    if (part.match(extension).hasMatch())
+        return decodeOrCorrect(
+            extension == QLatin1String("7pl") ? name : stem + QLatin1String(".p01"), stem, options);
     if (correction.match(extension).hasMatch())
         return correct(stem, Sources::corrections, options);
     if (extension == QLatin1String("7ix") || extension == QLatin1String("7mf"))
         return recreateReport(stem);
     // Just a name: go on with a series already begun, or decode a new one.
-    if (haveMetafile)
-        return correct(name, Sources::partsAndCorrections, options);
-    const QString first = !existingFileName(workFolder_, name + QLatin1String(".p01")).isEmpty()
+    const QString first = !names_.find(name + QLatin1String(".p01")).isEmpty()
                               ? name + QLatin1String(".p01")
                               : name + QLatin1String(".7pl");
-    return decodeSeries(first, name, options);
+    return decodeOrCorrect(first, name, options);
+}
+
+DecodeResult SevenPlusDecoder::decodeOrCorrect(const QString &firstPart, const QString &stem,
+                                               const DecodeOptions &options) const {
+    if (!names_.find(stem + QLatin1String(".7mf")).isEmpty() && !startsAnotherFile(firstPart, stem))
+        return correct(stem, Sources::partsAndCorrections, options);
+    return decodeSeries(firstPart, stem, options);
+}
+
+// Whether part 1 announces another file than the series begun under the same name (or that
+// series' state is unusable); its state is then moved aside.
+bool SevenPlusDecoder::startsAnotherFile(const QString &firstPart, const QString &stem) const {
+    const QString found = names_.find(firstPart);
+    if (found.isEmpty())
+        return false;
+    const ReadPart first = readPart(read(found), 1, nullptr);
+    if (first.exitCode != exitcode::ok)
+        return false;
+    int unusable = exitcode::ok;
+    const std::optional<SevenPlusSeries> pending = loadSeries(stem, unusable);
+    if (pending && first.header.sameSeries(headerOf(*pending)) &&
+        (!first.timestamp || *first.timestamp == 0 || pending->timestamp() == 0 ||
+         *first.timestamp == pending->timestamp()))
+        return false;
+    setAside(stem);
+    return true;
+}
+
+// The metafile, index and error report of a series go to NAME$n.* with the first n that is
+// free for all three; nothing is deleted.
+void SevenPlusDecoder::setAside(const QString &stem) const {
+    const QStringList extensions{QStringLiteral(".7mf"), QStringLiteral(".7ix"),
+                                 QStringLiteral(".err")};
+    for (int n = 1; n <= maxSetAside; ++n) {
+        const QString aside = stem + QLatin1Char('$') + QString::number(n);
+        if (std::any_of(extensions.cbegin(), extensions.cend(), [&](const QString &extension) {
+                return !names_.find(aside + extension).isEmpty();
+            }))
+            continue;
+        for (const QString &extension : extensions) {
+            const QString found = names_.find(stem + extension);
+            if (!found.isEmpty() && QDir(workFolder_).rename(found, aside + extension)) {
+                names_.removed(found);
+                names_.added(aside + extension);
+            }
+        }
+        return;
+    }
 }
 
 QString SevenPlusDecoder::partName(const QString &stem, int part, int parts) const {
@@ -101,15 +163,14 @@ DecodeResult SevenPlusDecoder::decodeSeries(const QString &firstPart, const QStr
     PartHeader first;
     for (int part = 1; part == 1 || part <= first.parts; ++part) {
         const QString wanted = part == 1 ? firstPart : partName(stem, part, first.parts);
-        const QString found = existingFileName(workFolder_, wanted);
+        const QString found = names_.find(wanted);
         if (found.isEmpty()) {
             if (part > 1 && options.sysop)
                 continue; // its lines stay missing
             result.exitCode = exitcode::fileNotFound;
             return result;
         }
-        const ReadPart read = readPart(readBounded(QDir(workFolder_).filePath(found)), part,
-                                       part == 1 ? nullptr : &first);
+        const ReadPart read = readPart(this->read(found), part, part == 1 ? nullptr : &first);
         if (read.exitCode != 0) {
             result.exitCode = read.exitCode;
             return result;
@@ -129,15 +190,13 @@ DecodeResult SevenPlusDecoder::decodeSeries(const QString &firstPart, const QStr
 
 std::optional<SevenPlusSeries> SevenPlusDecoder::loadSeries(const QString &stem,
                                                             int &exitCode) const {
-    const QString metafile = existingFileName(workFolder_, stem + QLatin1String(".7mf"));
-    const QString index = existingFileName(workFolder_, stem + QLatin1String(".7ix"));
+    const QString metafile = names_.find(stem + QLatin1String(".7mf"));
+    const QString index = names_.find(stem + QLatin1String(".7ix"));
     if (metafile.isEmpty() || index.isEmpty()) {
         exitCode = exitcode::fileNotFound;
         return std::nullopt;
     }
-    std::optional<SevenPlusSeries> series =
-        SevenPlusSeries::fromIndex(readBounded(QDir(workFolder_).filePath(index)),
-                                   readBounded(QDir(workFolder_).filePath(metafile)));
+    std::optional<SevenPlusSeries> series = SevenPlusSeries::fromIndex(read(index), read(metafile));
     if (!series)
         exitCode = exitcode::badReport;
     return series;
@@ -156,8 +215,7 @@ DecodeResult SevenPlusDecoder::correct(const QString &stem, Sources sources,
             for (qint64 line = firstLine;
                  line < std::min(series->lineCount(), firstLine + series->blockLines()); ++line)
                 defective = defective || series->isMissing(line);
-            const QString found =
-                existingFileName(workFolder_, partName(stem, part, series->parts()));
+            const QString found = names_.find(partName(stem, part, series->parts()));
             if (defective && !found.isEmpty())
                 applyPart(*series, part, found);
         }
@@ -166,10 +224,9 @@ DecodeResult SevenPlusDecoder::correct(const QString &stem, Sources sources,
     int skippedCode = exitcode::ok;
     for (int number = 0, gap = 0;
          number <= maxNumbered && gap < numberedGap && series->missingCount() > 0; ++number) {
-        const QString name =
-            existingFileName(workFolder_, stem + QLatin1Char('.') +
-                                              (number == 0 ? QStringLiteral("cor")
-                                                           : hexSuffix(QLatin1Char('c'), number)));
+        const QString name = names_.find(
+            stem + QLatin1Char('.') +
+            (number == 0 ? QStringLiteral("cor") : hexSuffix(QLatin1Char('c'), number)));
         if (name.isEmpty()) {
             ++gap;
             continue;
@@ -196,7 +253,7 @@ DecodeResult SevenPlusDecoder::correct(const QString &stem, Sources sources,
 
 int SevenPlusDecoder::applyPart(SevenPlusSeries &series, int part, const QString &name) const {
     const PartHeader header = headerOf(series);
-    const ReadPart read = readPart(readBounded(QDir(workFolder_).filePath(name)), part, &header);
+    const ReadPart read = readPart(this->read(name), part, &header);
     if (read.exitCode != 0)
         return read.exitCode; // a broken re-send is no reason to stop
     for (const sevenplusline::CodeLine &line : read.lines) {
@@ -209,7 +266,7 @@ int SevenPlusDecoder::applyPart(SevenPlusSeries &series, int part, const QString
 
 int SevenPlusDecoder::applyCorrectionFile(SevenPlusSeries &series, const QString &name,
                                           const DecodeOptions &options) const {
-    const QByteArray bytes = readBounded(QDir(workFolder_).filePath(name));
+    const QByteArray bytes = read(name, maxCorrectionBytes);
     const QList<QByteArrayView> lines = partTextLines(bytes);
     qsizetype index = firstLineStartingWith(lines, "7PLUS correction:");
     if (index == lines.size())
@@ -264,7 +321,7 @@ DecodeResult SevenPlusDecoder::recreateReport(const QString &stem) const {
     if (!series)
         return result;
     const QString report = stem + QLatin1String(".err");
-    if (!writeAtomically(QDir(workFolder_).filePath(report), series->errorReport())) {
+    if (!write(report, series->errorReport())) {
         result.exitCode = exitcode::writeError;
         return result;
     }
@@ -277,22 +334,21 @@ DecodeResult SevenPlusDecoder::finish(const SevenPlusSeries &series, const QStri
                                       const DecodeOptions &options, bool correcting,
                                       int incompleteCode) const {
     DecodeResult result;
-    QDir folder(workFolder_);
     if (series.missingCount() == 0) {
-        const QString name = safeOutputName(series.longName(), series.name83(), stem);
-        if (!writeAtomically(folder.filePath(name), series.data())) {
+        const QString name = safeOutputName(series.longName(), series.name83());
+        if (!write(name, series.data())) {
             result.exitCode = exitcode::writeError;
             return result;
         }
         const QDateTime modified = fromDosTime(series.timestamp());
         if (modified.isValid()) {
-            QFile file(folder.filePath(name));
+            QFile file(QDir(workFolder_).filePath(name));
             if (file.open(QIODevice::ReadWrite))
                 file.setFileTime(modified, QFileDevice::FileModificationTime);
         }
         for (const QString &state : {stem + QLatin1String(".7mf"), stem + QLatin1String(".7ix")})
-            if (const QString found = existingFileName(workFolder_, state); !found.isEmpty())
-                folder.remove(found);
+            if (const QString found = names_.find(state); !found.isEmpty())
+                remove(found);
         if (options.killObsolete) {
             removeNumbered(stem, QStringLiteral("cor"), QLatin1Char('c'));
             removeNumbered(stem, QStringLiteral("err"), QLatin1Char('e'));
@@ -306,7 +362,7 @@ DecodeResult SevenPlusDecoder::finish(const SevenPlusSeries &series, const QStri
             {stem + QLatin1String(".7ix"), series.indexBytes()},
             {report, series.errorReport()}};
         for (const auto &[name, bytes] : files) {
-            if (!writeAtomically(folder.filePath(name), bytes)) {
+            if (!write(name, bytes)) {
                 result.exitCode = exitcode::writeError;
                 return result;
             }
@@ -319,27 +375,24 @@ DecodeResult SevenPlusDecoder::finish(const SevenPlusSeries &series, const QStri
     }
     if (options.killObsolete) {
         for (int part = 1; part <= series.parts(); ++part)
-            if (const QString found =
-                    existingFileName(workFolder_, partName(stem, part, series.parts()));
+            if (const QString found = names_.find(partName(stem, part, series.parts()));
                 !found.isEmpty())
-                folder.remove(found);
+                remove(found);
     }
     return result;
 }
 
 void SevenPlusDecoder::removeNumbered(const QString &stem, const QString &first,
                                       QChar letter) const {
-    QDir folder(workFolder_);
     for (int number = 0, gap = 0; number <= maxNumbered && gap < numberedGap; ++number) {
-        const QString name =
-            existingFileName(workFolder_, stem + QLatin1Char('.') +
-                                              (number == 0 ? first : hexSuffix(letter, number)));
+        const QString name = names_.find(stem + QLatin1Char('.') +
+                                         (number == 0 ? first : hexSuffix(letter, number)));
         if (name.isEmpty()) {
             ++gap;
             continue;
         }
         gap = 0;
-        folder.remove(name);
+        remove(name);
     }
 }
 

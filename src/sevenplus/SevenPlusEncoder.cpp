@@ -1,12 +1,12 @@
 #include "sevenplus/SevenPlusEncoder.h"
 
+#include "sevenplus/OutputFile.h"
 #include "sevenplus/SevenPlusLine.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -25,17 +25,7 @@ constexpr int maxLongName = 60;
 constexpr char headerFlagLongName = '*';
 constexpr char stopFlag = char(0xDB);
 const QByteArray lineEnd = QByteArrayLiteral("\r\n");
-
-std::array<quint16, 256> makeCrcTable() {
-    std::array<quint16, 256> table{};
-    for (int n = 0; n < 256; ++n) {
-        quint16 value = quint16(n << 8);
-        for (int bit = 0; bit < 8; ++bit)
-            value = quint16((value & 0x8000) ? (value << 1) ^ 0x1021 : value << 1);
-        table[std::size_t(n)] = value;
-    }
-    return table;
-}
+constexpr qsizetype codeLineBytes = sevenplusline::lineLength + 2;
 
 bool isReplaced(unsigned char c) {
     static const QByteArray replaced = QByteArrayLiteral(" <>=,';:*?&[]{}|^()/.\\\"~+@");
@@ -110,14 +100,6 @@ QByteArray hex(qint64 value, int width) {
 
 } // namespace
 
-quint16 sevenPlusCrc(const QByteArray &bytes) {
-    static const std::array<quint16, 256> table = makeCrcTable();
-    quint16 crc = 0;
-    for (char c : bytes)
-        crc = quint16(table[crc >> 8] ^ (((crc & 0xFF) << 8) | quint8(c)));
-    return crc;
-}
-
 SevenPlusEncoder::SevenPlusEncoder(QString workFolder) : workFolder_(std::move(workFolder)) {}
 
 QByteArray SevenPlusEncoder::stemOf(const QByteArray &fileName) {
@@ -181,10 +163,19 @@ EncodeResult SevenPlusEncoder::encode(const QString &inputPath, const SplitOptio
             out += sevenplusline::markedLine('/' + longNameOf(fileName).leftJustified(61, '/'),
                                              headerFlagLongName) +
                    lineEnd;
-        for (qint64 line = 0; line < lines; ++line) {
-            QByteArray blockData = data.mid((firstLine + line) * bytesPerLine, bytesPerLine);
-            blockData.append(bytesPerLine - blockData.size(), '\0');
-            out += sevenplusline::codeLine(blockData, int(line)) + lineEnd;
+        const qsizetype codeStart = out.size();
+        out.resize(codeStart + lines * codeLineBytes);
+        char *at = out.data() + codeStart;
+        for (qint64 line = 0; line < lines; ++line, at += codeLineBytes) {
+            const qint64 offset = (firstLine + line) * bytesPerLine;
+            const char *block = data.constData() + offset;
+            std::array<char, bytesPerLine> last{}; // the file's end, padded with zero bytes
+            if (offset + bytesPerLine > size) {
+                std::copy_n(block, size - offset, last.data());
+                block = last.data();
+            }
+            sevenplusline::writeCodeLine(block, int(line), at);
+            std::copy(lineEnd.cbegin(), lineEnd.cend(), at + sevenplusline::lineLength);
         }
         const QByteArray outName =
             parts == 1 ? stem + ".7pl"
@@ -195,9 +186,7 @@ EncodeResult SevenPlusEncoder::encode(const QString &inputPath, const SplitOptio
             sevenplusline::markedLine(" stop_7+. (" + stopName + ") " + stamp, stopFlag) + lineEnd;
 
         const QString name = QString::fromLatin1(outName);
-        QSaveFile file(folder.filePath(name));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(out) != out.size() || !file.commit()) {
+        if (!writeOutputFile(folder.filePath(name), out)) {
             result.exitCode = sevenplusexit::writeError;
             return result;
         }

@@ -3,6 +3,7 @@
 #include "sevenplus/SevenPlusExitCodes.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,6 @@ private:
 quint32 dosTime(const QDateTime &modified);
 
 // The coder's 16-bit CRC (polynomial 0x1021, bytes shifted into the low end).
-quint16 sevenPlusCrc(const QByteArray &bytes);
+quint16 sevenPlusCrc(QByteArrayView bytes);
 
 } // namespace krx

@@ -25,14 +25,6 @@ bool isDeviceName(const QString &name) {
     return device.match(base).hasMatch();
 }
 
-bool isSeriesFile(const QString &name, const QString &stem) {
-    static const QRegularExpression working(
-        QStringLiteral("\\.(7pl|7mf|7ix|upl|err|cor|p[0-9a-f]{2}|e[0-9a-f]{2}|c[0-9a-f]{2})$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return name.startsWith(stem + QLatin1Char('.'), Qt::CaseInsensitive) &&
-           working.match(name).hasMatch();
-}
-
 QString cleaned(const QByteArray &bytes) {
     QString name;
     for (const QChar c : fromWire(bytes)) {
@@ -54,15 +46,22 @@ QString cleaned(const QByteArray &bytes) {
 
 } // namespace
 
-QString safeOutputName(const QByteArray &longName, const QByteArray &name83,
-                       const QString &seriesStem) {
+bool isWorkingFileName(const QString &name) {
+    static const QRegularExpression working(
+        QStringLiteral("\\.(7pl|7mf|7ix|upl|err|cor|p[0-9a-f]{2}|e[0-9a-f]{2}|c[0-9a-f]{2})$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return working.match(name).hasMatch();
+}
+
+QString safeOutputName(const QByteArray &longName, const QByteArray &name83) {
     QString name = cleaned(longName);
     if (name.isEmpty())
         name = cleaned(name83.toLower());
     if (name.isEmpty())
         name = QStringLiteral("7plus.bin");
-    if (isSeriesFile(name, seriesStem))
-        name.prepend(QLatin1Char('_'));
+    // A decoded file never lands on a part or the state of a series still being collected.
+    if (isWorkingFileName(name))
+        name.append(QLatin1Char('_'));
     return name;
 }
 
@@ -71,11 +70,46 @@ QString existingFileName(const QString &folder, const QString &name) {
         return {};
     if (QFileInfo(QDir(folder), name).isFile())
         return name;
-    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    return FolderNames(folder).find(name);
+}
+
+FolderNames::FolderNames(QString folder) : folder_(std::move(folder)) {}
+
+void FolderNames::list() {
+    byLowerName_.emplace();
+    const QStringList files = QDir(folder_).entryList(QDir::Files | QDir::Hidden);
     for (const QString &file : files)
-        if (file.compare(name, Qt::CaseInsensitive) == 0)
-            return file;
-    return {};
+        (*byLowerName_)[file.toLower()].append(file);
+}
+
+QString FolderNames::find(const QString &name) {
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return {};
+    if (!byLowerName_)
+        list();
+    const auto found = byLowerName_->constFind(name.toLower());
+    if (found == byLowerName_->cend())
+        return {};
+    return found->contains(name) ? name : found->constFirst();
+}
+
+void FolderNames::added(const QString &name) {
+    if (!byLowerName_)
+        return;
+    QStringList &names = (*byLowerName_)[name.toLower()];
+    if (!names.contains(name))
+        names.append(name);
+}
+
+void FolderNames::removed(const QString &name) {
+    if (!byLowerName_)
+        return;
+    const auto found = byLowerName_->find(name.toLower());
+    if (found == byLowerName_->end())
+        return;
+    found->removeAll(name);
+    if (found->isEmpty())
+        byLowerName_->erase(found);
 }
 
 } // namespace krx

@@ -23,6 +23,8 @@ std::optional<quint32> readNumber(QByteArrayView digits);
 // and a code line carrying 62 bytes; 69 bytes each, without line end.
 QByteArray markedLine(const QByteArray &text, char flag);
 QByteArray codeLine(const QByteArray &block, int lineNumber);
+// The code line of the 62 bytes at `block`, written into the 69 bytes at `out`.
+void writeCodeLine(const char *block, int lineNumber, char *out);
 
 struct CodeLine {
     int number = 0;  // line number inside its part, 0..511

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace krx {
 
@@ -75,20 +76,27 @@ bool PartHeader::sameSeries(const PartHeader &other) const {
            blockLines == other.blockLines;
 }
 
+std::optional<QByteArrayView> TextLines::next() {
+    if (position_ >= text_.size())
+        return std::nullopt;
+    const qsizetype start = position_;
+    const char *const from = text_.data() + start;
+    const qsizetype left = text_.size() - start;
+    const auto *lineFeed = static_cast<const char *>(std::memchr(from, '\n', size_t(left)));
+    const qsizetype upTo = lineFeed ? lineFeed - from : left;
+    const auto *carriageReturn = static_cast<const char *>(std::memchr(from, '\r', size_t(upTo)));
+    const qsizetype end = start + (carriageReturn ? carriageReturn - from : upTo);
+    position_ = end + 1;
+    if (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n')
+        ++position_;
+    return text_.sliced(start, end - start);
+}
+
 QList<QByteArrayView> partTextLines(const QByteArray &bytes) {
     QList<QByteArrayView> lines;
-    const QByteArrayView all(bytes);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        if (all[i] != '\r' && all[i] != '\n')
-            continue;
-        lines.append(all.sliced(start, i - start));
-        if (all[i] == '\r' && i + 1 < all.size() && all[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < all.size())
-        lines.append(all.sliced(start));
+    TextLines text(bytes);
+    while (const std::optional<QByteArrayView> line = text.next())
+        lines.append(*line);
     return lines;
 }
 
@@ -118,19 +126,20 @@ std::optional<quint32> bracketedTimestamp(QByteArrayView text) {
 
 ReadPart readPart(const QByteArray &bytes, int expectedPart, const PartHeader *first) {
     ReadPart result;
-    const QList<QByteArrayView> lines = partTextLines(bytes);
-    qsizetype index = firstLineStartingWith(lines, " go_7+.");
-    if (index == lines.size()) {
+    TextLines lines(bytes);
+    std::optional<QByteArrayView> line;
+    while ((line = lines.next()) && !line->startsWith(" go_7+."))
+        ;
+    if (!line) {
         result.exitCode = sevenplusexit::noHeader;
         return result;
     }
-    const std::optional<QByteArray> header = checkedMarkedLine(lines[index], true);
+    const std::optional<QByteArray> header = checkedMarkedLine(*line, true);
     if (!header) {
         // A full-length header without the marker lost bit 8 on the way; anything else is damage.
-        const QByteArrayView received = lines[index];
-        const bool stripped = received.size() >= lineLength &&
-                              std::none_of(received.begin(), received.begin() + lineLength,
-                                           [](char c) { return quint8(c) & 0x80; });
+        const bool stripped =
+            line->size() >= lineLength && std::none_of(line->begin(), line->begin() + lineLength,
+                                                       [](char c) { return quint8(c) & 0x80; });
         result.exitCode = stripped ? sevenplusexit::bit8Stripped : sevenplusexit::headerCorrupt;
         return result;
     }
@@ -148,24 +157,23 @@ ReadPart readPart(const QByteArray &bytes, int expectedPart, const PartHeader *f
         result.exitCode = sevenplusexit::headerCorrupt;
         return result;
     }
-    ++index;
-    if (expectedPart == 1 && result.header.longNameFollows && index < lines.size() &&
-        lines[index].startsWith('/')) {
-        result.longName = longNameOf(lines[index]);
-        ++index;
+    line = lines.next();
+    if (expectedPart == 1 && result.header.longNameFollows && line && line->startsWith('/')) {
+        result.longName = longNameOf(*line);
+        line = lines.next();
     }
     const int expectedLines = result.header.linesInPart(expectedPart);
-    for (; index < lines.size(); ++index) {
-        if (lines[index].startsWith(" stop_7+")) {
-            if (const auto stop = checkedMarkedLine(lines[index], true); stop)
+    for (; line; line = lines.next()) {
+        if (line->startsWith(" stop_7+")) {
+            if (const auto stop = checkedMarkedLine(*line, true); stop)
                 result.timestamp = bracketedTimestamp(QByteArrayView(*stop).first(markerPosition));
             break;
         }
-        const std::optional<CodeLine> line = decodeCodeLine(lines[index]);
-        if (!line || line->number >= expectedLines ||
-            (!result.lines.isEmpty() && line->number <= result.lines.last().number))
+        const std::optional<CodeLine> code = decodeCodeLine(*line);
+        if (!code || code->number >= expectedLines ||
+            (!result.lines.isEmpty() && code->number <= result.lines.last().number))
             continue;
-        result.lines.append(*line);
+        result.lines.append(*code);
     }
     return result;
 }

@@ -37,6 +37,18 @@ struct ReadPart {
 // is the header of part 1 when this is a later part, so that it must agree with it.
 ReadPart readPart(const QByteArray &bytes, int expectedPart, const PartHeader *first);
 
+// The lines of a text one after the other, split at CR, LF or CR LF, without a list of them.
+class TextLines {
+public:
+    explicit TextLines(QByteArrayView text) : text_(text) {}
+    // The next line without its break; nullopt after the last one.
+    std::optional<QByteArrayView> next();
+
+private:
+    QByteArrayView text_;
+    qsizetype position_ = 0;
+};
+
 // The bytes split at CR, LF or CR LF.
 QList<QByteArrayView> partTextLines(const QByteArray &bytes);
 

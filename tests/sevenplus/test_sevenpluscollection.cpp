@@ -1,6 +1,8 @@
 #include "sevenplus/SectionExtractor.h"
 #include "sevenplus/SevenPlusCollection.h"
+#include "sevenplus/SevenPlusCorrectionMaker.h"
 #include "sevenplus/SevenPlusEncoder.h"
+#include "sevenplus/SevenPlusLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,13 +48,65 @@ void writeFile(const QString &path, const QByteArray &content) {
 
 // A decode folder with fresh and old files of every kind, sorted as filesIn lists them.
 QStringList leftoverFolder() {
-    return {"new.p01", "old.7mf", "old.7pl", "old.P02", "old.cor",
-            "old.err", "old.p01", "old.pff", "old.txt"};
+    return {"new.p01", "old.7ix", "old.7mf", "old.7pl", "old.C0A", "old.P02", "old.c01",
+            "old.cor", "old.e01", "old.eff", "old.err", "old.p01", "old.pff", "old.txt"};
 }
 
 QStringList filesIn(const QString &folder) {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
+
+bool store(const QString &path, const QByteArray &content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray randomBytes(int size) {
+    QByteArray bytes(size, '\0');
+    QRandomGenerator random{quint32(size)};
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+// Two characters of a code line changed: beyond the coder's repair.
+QByteArray damaged(const QByteArray &part, int line) {
+    QList<QByteArray> lines = part.split('\n');
+    for (const int at : {10, 20})
+        lines[line][at] = lines[line][at] == 'A' ? 'B' : 'A';
+    return lines.join('\n');
+}
+
+// A station that receives 7plus mail (the decode and 7plus_in folders and the collection on
+// them) and, beside it, the folder where the other station makes its series.
+struct Station {
+    Station() {
+        for (const QString &folder : {sender, decode, decoded})
+            QDir().mkpath(folder);
+    }
+
+    // The part files of `bytes` sent as the file `name`; empty when the coder failed.
+    QStringList send(const QString &name, const QByteArray &bytes, SplitOptions split = {}) {
+        if (!store(QDir(sender).filePath(name), bytes))
+            return {};
+        const EncodeResult encoded = SevenPlusEncoder(sender).encode(name, split);
+        return encoded.exitCode == 0 ? encoded.writtenFiles : QStringList();
+    }
+    QByteArray sent(const QString &name) const { return readFile(QDir(sender).filePath(name)); }
+    // The body arrives in a message as a mailbox sends it.
+    bool receive(const QByteArray &body) {
+        return collection.ExtractSections("From: QQ1ZZZ\r\nHere it is:\r\n" + body + "73\r\n");
+    }
+    QByteArray decodedFile(const QString &name) const {
+        return readFile(QDir(decoded).filePath(name));
+    }
+
+    QTemporaryDir root;
+    const QString sender = root.filePath("sender");
+    const QString decode = root.filePath("decode");
+    const QString decoded = root.filePath("7plus_in");
+    SevenPlusCollection collection{decode, decoded};
+};
 
 } // namespace
 
@@ -76,6 +130,16 @@ private slots:
         QTest::newRow("short stop line accepted")
             << goLine + "\r\n" + dataA + "\r\n stop_7+. (tst.p01/02)\r\n"
             << goLine + "\r\n" + dataA + "\r\n stop_7+. (tst.p01/02)\r\n";
+        QTest::newRow("short stop line in capitals")
+            << goLine + "\n" + dataA + "\n STOP_7+. (TST.P01/02)\n"
+            << goLine + "\r\n" + dataA + "\r\n STOP_7+. (TST.P01/02)\r\n";
+        QTest::newRow("ten thousand empty lines vanish")
+            << goLine + "\r\n" + dataA + QByteArray(10000, '\n') + stopLine("tst.p01/02") + "\r\n"
+            << good;
+        QTest::newRow("three lines in one")
+            << goLine + "\n" + dataA + dataB + dataA + "\n" + stopLine("tst.p01/02") + "\n"
+            << goLine + "\r\n" + dataA + "\r\n" + dataB + "\r\n" + dataA + "\r\n" +
+                   stopLine("tst.p01/02") + "\r\n";
         QTest::newRow("short data line fails")
             << goLine + "\r\nshort\r\n" + dataA + "\r\n" + stopLine("tst.p01/02") + "\r\n"
             << QByteArray();
@@ -103,7 +167,7 @@ private slots:
         QTest::newRow("info and text sections")
             << header + " go_info. tst.inf \r\ninfo line\r\n stop_info.\r\n" +
                    " go_text. tst.err\r\nerror report\r\n stop_text.\r\n"
-            << true << QStringList{} << QStringList{"tst.err", "tst.inf"};
+            << true << QStringList{} << QStringList{"tst.e01", "tst.inf"};
         QTest::newRow("text section without stop mark fails")
             << header + " go_text. tst.err\r\nerror report\r\n"
             << false << QStringList{} << QStringList{};
@@ -116,6 +180,34 @@ private slots:
         QTest::newRow("unusable names are skipped")
             << crLfPart("../02") + crLfPart("/02") + " go_text. ..\r\nx\r\n stop_text.\r\n"
             << true << QStringList{} << QStringList{};
+        // A stop line names a part, or the section is no part at all.
+        QTest::newRow("stop line naming no part")
+            << crLfPart("tst.7mf") + crLfPart("tst.err") + crLfPart("tst.p00/02") << true
+            << QStringList{} << QStringList{};
+        // The damaged stop mark ends its part at the next go mark; its header names it.
+        QTest::newRow("damaged stop mark")
+            << header + goLine + "\r\n" + dataA + "\r\n" + padded(" stop_7x. (tst.p01/02) [1234]") +
+                   "\r\n73\r\n" + padded(" go_7+. 002 of 002 TST.P01") + "\r\n" + dataB + "\r\n" +
+                   stopLine("tst.p02/02") + "\r\n"
+            << true << QStringList{"tst.p01", "tst.p02"} << QStringList{"tst.p01", "tst.p02"};
+        QTest::newRow("damaged stop mark of a single part")
+            << padded(" go_7+. 001 of 001 ONE.BIN") + "\r\n" + dataA + "\r\n" +
+                   padded(" stop_7+, (ONE.7PL)") + "\r\n" + crLfPart("tst.p02/02")
+            << true << QStringList{"one.7pl", "tst.p02"} << QStringList{"one.7pl", "tst.p02"};
+        QTest::newRow("damaged stop mark and no header")
+            << " go_7+. garbage\r\n stop_7-.\r\n" + crLfPart("tst.p02/02") << true
+            << QStringList{"tst.p02"} << QStringList{"tst.p02"};
+        // Info and text files never take the name of the coder's parts or state; a report
+        // that arrives gets a number of its own.
+        QTest::newRow("info and text under coder names")
+            << QByteArray(" go_info. REPORT.7mf\r\nx\r\n stop_info.\r\n"
+                          " go_info. report.7IX\r\nx\r\n stop_info.\r\n"
+                          " go_text. report.P0a\r\nx\r\n stop_text.\r\n"
+                          " go_text. report.7pl\r\nx\r\n stop_text.\r\n"
+                          " go_text. REPORT.ERR\r\nx\r\n stop_text.\r\n"
+                          " go_info. notes.err\r\nx\r\n stop_info.\r\n"
+                          " go_text. REPORT.COR\r\nx\r\n stop_text.\r\n")
+            << true << QStringList{} << QStringList{"REPORT.COR", "REPORT.e01", "notes.e01"};
     }
     void extractsSections() {
         QFETCH(QByteArray, text);
@@ -253,6 +345,187 @@ private slots:
         QVERIFY(!QFile::exists(QDir(decode).filePath(name)));
         QVERIFY(!QFile::exists(QDir(decode).filePath("7plus.out")));
         QCOMPARE(QDir(decode).entryList({"*.p0?"}, QDir::Files), QStringList{});
+    }
+
+    // A message of many tiny sections is cut up to the cap, and the rest left alone.
+    void aMessageYieldsAtMostTheCapOfSections() {
+        QTemporaryDir decode;
+        QByteArray text;
+        for (int i = 0; i < SectionExtractor::maxSectionsPerMessage + 500; ++i)
+            text += " go_7+.\r\nx\r\n stop_7+. (t" + QByteArray::number(i) + ".7pl)\r\n";
+        const ExtractedSections result = SectionExtractor(decode.path()).ExtractSections(text);
+        QVERIFY(result.ok);
+        QCOMPARE(result.partNames.size(), SectionExtractor::maxSectionsPerMessage);
+        QCOMPARE(result.partNames.last(),
+                 QString("t%1.7pl").arg(SectionExtractor::maxSectionsPerMessage - 1));
+        QCOMPARE(filesIn(decode.path()).size(), SectionExtractor::maxSectionsPerMessage);
+    }
+
+    // The most common case: a file in one part, decoded under its own name.
+    void decodesASinglePartFile() {
+        Station s;
+        const QByteArray original = randomBytes(3000);
+        QCOMPARE(s.send("notes.txt", original), QStringList{"notes.7pl"});
+        QVERIFY(s.receive(s.sent("notes.7pl")));
+        QCOMPARE(s.collection.partNames(), QStringList{"NOTES.7PL"});
+        QSignalSpy decodedSpy(&s.collection, &SevenPlusCollection::fileDecoded);
+        s.collection.DecodeRun();
+        QCOMPARE(decodedSpy.count(), 1);
+        QCOMPARE(s.collection.decodedFiles(), QStringList{"notes.txt"});
+        QCOMPARE(s.decodedFile("notes.txt"), original);
+        QCOMPARE(filesIn(s.decode), QStringList{});
+    }
+
+    // The coder's message file goes after every series, whether it decoded or not.
+    void removesTheCodersMessages() {
+        Station s;
+        const QStringList parts = s.send("notes.txt", randomBytes(6000), {SplitMode::partCount, 2});
+        QCOMPARE(parts.size(), 2);
+        QVERIFY(s.receive(s.sent(parts[1])));
+        QVERIFY(store(QDir(s.decode).filePath("7plus.out"), "not yet"));
+        s.collection.DecodeRun();
+        QVERIFY(!QFile::exists(QDir(s.decode).filePath("7plus.out")));
+        QVERIFY(s.receive(s.sent(parts[0])));
+        QVERIFY(store(QDir(s.decode).filePath("7plus.out"), "decoded"));
+        s.collection.DecodeRun();
+        QCOMPARE(s.collection.decodedFiles(), QStringList{"notes.txt"});
+        QCOMPARE(filesIn(s.decode), QStringList{});
+    }
+
+    // A series that cannot be completed gets its error report listed; the correction file
+    // made from that report arrives by mail, and the file is decoded.
+    void theRoundTripThroughAReportCloses() {
+        Station s;
+        const QByteArray original = randomBytes(9000);
+        const QStringList parts = s.send("photo.jpg", original, {SplitMode::partCount, 3});
+        QCOMPARE(parts.size(), 3);
+        QVERIFY(s.receive(s.sent(parts[0]) + damaged(s.sent(parts[1]), 5) + s.sent(parts[2])));
+        QSignalSpy decodedSpy(&s.collection, &SevenPlusCollection::fileDecoded);
+        s.collection.DecodeRun();
+        QCOMPARE(s.collection.decodedFiles(), QStringList{"PHOTO.err"});
+        QCOMPARE(decodedSpy.count(), 1);
+        // The composer loads a dragged report from decode.
+        const QByteArray report = readFile(QDir(s.decode).filePath("PHOTO.err"));
+        QVERIFY2(report.contains("\r\n02\r\n004 FFF\r\n"), report.constData());
+        QCOMPARE(s.decodedFile("PHOTO.err"), report);
+
+        QVERIFY(store(QDir(s.sender).filePath("PHOTO.err"), report));
+        const MakeCorrectionResult made = SevenPlusCorrectionMaker(s.sender).make("PHOTO.err");
+        QCOMPARE(made.exitCode, 0);
+        QCOMPARE(made.writtenFiles, QStringList{"PHOTO.cor"});
+        QVERIFY(s.receive(s.sent("PHOTO.cor")));
+        QCOMPARE(s.collection.partNames(), QStringList{"PHOTO.COR"});
+        s.collection.DecodeRun();
+        QCOMPARE(s.collection.decodedFiles(), (QStringList{"PHOTO.err", "photo.jpg"}));
+        QCOMPARE(s.decodedFile("photo.jpg"), original);
+        QCOMPARE(filesIn(s.decode), QStringList{});
+    }
+
+    // A report written again for the same series replaces its copy and is listed once.
+    void aReportIsListedOnce() {
+        Station s;
+        const QStringList parts = s.send("photo.jpg", randomBytes(9000), {SplitMode::partCount, 3});
+        QVERIFY(s.receive(s.sent(parts[0]) + damaged(s.sent(parts[1]), 5) + s.sent(parts[2])));
+        s.collection.DecodeRun();
+        QVERIFY(s.receive(damaged(s.sent(parts[1]), 5)));
+        s.collection.DecodeRun();
+        QCOMPARE(s.collection.decodedFiles(), QStringList{"PHOTO.err"});
+        QCOMPARE(s.decodedFile("PHOTO.err"), readFile(QDir(s.decode).filePath("PHOTO.err")));
+    }
+
+    // An old incomplete series of the same 8.3 name does not block a new file: its state is
+    // moved aside, not deleted, and the new series starts afresh.
+    void aNewFileMovesAnOldSeriesAside() {
+        Station s;
+        const QStringList old = s.send("photo.jpg", randomBytes(9000), {SplitMode::partCount, 3});
+        QVERIFY(s.receive(s.sent(old[0]) + damaged(s.sent(old[1]), 5) + s.sent(old[2])));
+        s.collection.DecodeRun();
+        const QStringList state{"PHOTO.7ix", "PHOTO.7mf", "PHOTO.err"};
+        QCOMPARE(filesIn(s.decode), state);
+        QList<QByteArray> before;
+        for (const QString &name : state)
+            before << readFile(QDir(s.decode).filePath(name));
+
+        const QByteArray picture = randomBytes(5000);
+        const QStringList parts = s.send("photo.png", picture, {SplitMode::partCount, 2});
+        QVERIFY(s.receive(s.sent(parts[0]) + s.sent(parts[1])));
+        s.collection.DecodeRun();
+        QCOMPARE(s.collection.decodedFiles(), (QStringList{"PHOTO.err", "photo.png"}));
+        QCOMPARE(s.decodedFile("photo.png"), picture);
+        QCOMPARE(filesIn(s.decode), (QStringList{"PHOTO$1.7ix", "PHOTO$1.7mf", "PHOTO$1.err"}));
+        for (qsizetype i = 0; i < state.size(); ++i)
+            QCOMPARE(
+                readFile(QDir(s.decode).filePath(QString(state[i]).replace("PHOTO", "PHOTO$1"))),
+                before[i]);
+    }
+
+    // A damaged part sent again goes on with what was received before; part 1 is not needed.
+    void aPartSentAgainCompletesTheSeries() {
+        Station s;
+        const QByteArray original = randomBytes(9000);
+        const QStringList parts = s.send("photo.jpg", original, {SplitMode::partCount, 3});
+        QVERIFY(s.receive(s.sent(parts[0]) + damaged(s.sent(parts[1]), 5) + s.sent(parts[2])));
+        s.collection.DecodeRun();
+        QVERIFY(s.receive(s.sent(parts[1])));
+        s.collection.DecodeRun();
+        QCOMPARE(s.decodedFile("photo.jpg"), original);
+        QCOMPARE(filesIn(s.decode), QStringList{});
+    }
+
+    // A series whose long name is another series' pending part: that part stays as it was.
+    void aDecodedNameNeverLandsOnAPendingPart() {
+        Station s;
+        const QStringList other = s.send("other.bin", randomBytes(5000), {SplitMode::partCount, 2});
+        QVERIFY(s.receive(s.sent(other[0])));
+        const QByteArray pending = readFile(QDir(s.decode).filePath("OTHER.P01"));
+        QVERIFY(pending.startsWith(" go_7+. 001 of 002"));
+
+        const QByteArray hostile = randomBytes(3000);
+        QCOMPARE(s.send("x.bin", hostile), QStringList{"x.7pl"});
+        QList<QByteArray> lines = s.sent("x.7pl").split('\n');
+        lines[1] =
+            sevenplusline::markedLine('/' + QByteArray("OTHER.P01").leftJustified(61, '/'), '*') +
+            '\r';
+        QVERIFY(s.receive(lines.join('\n')));
+        s.collection.DecodeRun();
+        QCOMPARE(s.collection.decodedFiles(), QStringList{"OTHER.P01_"});
+        QCOMPARE(s.decodedFile("OTHER.P01_"), hostile);
+        QCOMPARE(readFile(QDir(s.decode).filePath("OTHER.P01")), pending);
+        QCOMPARE(filesIn(s.decode), QStringList{"OTHER.P01"});
+    }
+
+    // A decoded file never replaces an earlier one in 7plus_in: it takes NAME$1.EXT, ...
+    void aDecodedFileTakesAFreeName() {
+        Station s;
+        QVERIFY(store(QDir(s.decoded).filePath("notes.txt"), "earlier"));
+        const QByteArray first = randomBytes(3000);
+        QVERIFY(!s.send("notes.txt", first).isEmpty());
+        QVERIFY(s.receive(s.sent("notes.7pl")));
+        s.collection.DecodeRun();
+        const QByteArray second = randomBytes(4000);
+        QVERIFY(!s.send("notes.txt", second).isEmpty());
+        QVERIFY(s.receive(s.sent("notes.7pl")));
+        s.collection.DecodeRun();
+        QCOMPARE(s.collection.decodedFiles(), (QStringList{"notes$1.txt", "notes$2.txt"}));
+        QCOMPARE(s.decodedFile("notes.txt"), QByteArray("earlier"));
+        QCOMPARE(s.decodedFile("notes$1.txt"), first);
+        QCOMPARE(s.decodedFile("notes$2.txt"), second);
+    }
+
+    // A part whose stop mark was damaged on the way does not spoil the part after it.
+    void aDamagedStopMarkLosesNoOtherPart() {
+        Station s;
+        const QByteArray original = randomBytes(9000);
+        const QStringList parts = s.send("photo.jpg", original, {SplitMode::partCount, 3});
+        QByteArray first = s.sent(parts[0]);
+        const qsizetype stop = first.indexOf(" stop_7+.");
+        QVERIFY(stop > 0);
+        first[stop + 5] = 'X';
+        QVERIFY(s.receive(first + s.sent(parts[1]) + s.sent(parts[2])));
+        QCOMPARE(s.collection.partNames(), (QStringList{"photo.p01", "PHOTO.P02", "PHOTO.P03"}));
+        s.collection.DecodeRun();
+        QCOMPARE(s.collection.decodedFiles(), QStringList{"photo.jpg"});
+        QCOMPARE(s.decodedFile("photo.jpg"), original);
     }
 
     void cleansOnlyOldLeftovers_data() {

@@ -306,6 +306,38 @@ private slots:
         QCOMPARE(filesIn(folder.path()), QStringList{"rnd5000.bin"});
     }
 
+    // Part 1 of another file under the name of an incomplete series: the old state goes
+    // aside as NAME$1 and the new file is decoded.
+    void anotherFileMovesTheOldStateAside() {
+        QTemporaryDir folder;
+        QVERIFY(copyIncompleteState(folder.path()));
+        for (const char *part : {"rnd5000.p01", "rnd5000.p02", "rnd5000.p03"})
+            QVERIFY(QFile::remove(folder.filePath(part)));
+        const QStringList state{"rnd5000.7ix", "rnd5000.7mf", "rnd5000.err"};
+        QCOMPARE(filesIn(folder.path()), state);
+        QList<QByteArray> before;
+        for (const QString &name : state)
+            before << contents(folder.filePath(name));
+        QTemporaryDir sender;
+        QByteArray other(7000, '\0');
+        for (qsizetype i = 0; i < other.size(); ++i)
+            other[i] = char(i * 13 / 7);
+        writeFile(sender.filePath("rnd5000.dat"), other);
+        QCOMPARE(runIn(sender.path(), {"rnd5000.dat", "-sp", "2"}), QString("rnd5000.p01"));
+        for (const char *part : {"rnd5000.p01", "rnd5000.p02"})
+            QVERIFY(QFile::copy(sender.filePath(part), folder.filePath(part)));
+
+        int code = -1;
+        QCOMPARE(runIn(folder.path(), {"rnd5000.p01", "-k"}, &code), QString("rnd5000.dat"));
+        QCOMPARE(code, 0);
+        QCOMPARE(contents(folder.filePath("rnd5000.dat")), other);
+        QCOMPARE(filesIn(folder.path()),
+                 (QStringList{"rnd5000$1.7ix", "rnd5000$1.7mf", "rnd5000$1.err", "rnd5000.dat"}));
+        for (qsizetype i = 0; i < state.size(); ++i)
+            QCOMPARE(contents(folder.filePath(QString(state[i]).replace("rnd5000", "rnd5000$1"))),
+                     before[i]);
+    }
+
     void safeOutputNames_data() {
         QTest::addColumn<QByteArray>("longName");
         QTest::addColumn<QByteArray>("name83");
@@ -330,9 +362,16 @@ private slots:
                                                           "b\x7f.txt")
                                             << plain << "a_b_.txt";
         QTest::newRow("trailing dot and blank") << QByteArray("name. ") << plain << "name";
+        // Never the name of a part or the state of any series, this one's or another's.
         QTest::newRow("series working file")
-            << QByteArray("rnd5000.7mf") << plain << "_rnd5000.7mf";
-        QTest::newRow("other report") << QByteArray("notes.err") << plain << "notes.err";
+            << QByteArray("rnd5000.7mf") << plain << "rnd5000.7mf_";
+        QTest::newRow("other report") << QByteArray("notes.err") << plain << "notes.err_";
+        QTest::newRow("another series' part") << QByteArray("OTHER.P01") << plain << "OTHER.P01_";
+        QTest::newRow("another series' index") << QByteArray("x.7IX") << plain << "x.7IX_";
+        QTest::newRow("single part") << QByteArray("x.7pl") << plain << "x.7pl_";
+        QTest::newRow("numbered correction") << QByteArray("x.c0a") << plain << "x.c0a_";
+        QTest::newRow("8.3 name of a part") << QByteArray() << QByteArray("X.P02") << "x.p02_";
+        QTest::newRow("not a part") << QByteArray("x.p1") << plain << "x.p1";
         QTest::newRow("hostile 8.3 name") << QByteArray() << QByteArray("..\\CON") << "_con";
         QTest::newRow("nothing usable") << QByteArray("...") << QByteArray("..") << "7plus.bin";
         QTest::newRow("too long") << QByteArray(300, 'a') << plain << QString(200, 'a');
@@ -342,7 +381,7 @@ private slots:
         QFETCH(QByteArray, longName);
         QFETCH(QByteArray, name83);
         QFETCH(QString, expected);
-        QCOMPARE(safeOutputName(longName, name83, "rnd5000"), expected);
+        QCOMPARE(safeOutputName(longName, name83), expected);
     }
 
     void hostileLongNameStaysInTheFolder() {

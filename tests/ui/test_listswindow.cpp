@@ -18,6 +18,7 @@
 #include "store/ui/Tstatus_vaihto.h"
 
 #include <QCheckBox>
+#include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1061,6 +1062,12 @@ private slots:
             << "tool" << QByteArray("ELF") << true << false << true << false;
         QTest::newRow("script") << "setup.txt" << QByteArray("#!/bin/sh\n") << false << false
                                 << true << false;
+        // Whatever the desktop (or Wine) would run, not show.
+        for (const char *name : {"app.desktop", "tool.JAR", "saver.scr", "old.pif", "setup.msi",
+                                 "x.vbs", "x.js", "x.wsf", "x.hta", "link.lnk", "panel.cpl"})
+            QTest::newRow(name) << name << QByteArray("x") << false << false << true << false;
+        QTest::newRow("a text file")
+            << "notes.txt" << QByteArray("x") << false << false << false << true;
     }
     void sevenPlusEnterOpensAndAsksForPrograms() {
         QFETCH(QString, name);
@@ -1134,6 +1141,44 @@ private slots:
         QCOMPARE(QFile::exists(w.path("two.bin")), !yes);
         QCOMPARE(w.list()->count(), yes ? 1 : 2);
         QVERIFY(QFile::exists(w.path("one.bin")));
+    }
+
+    // A press on an error report drags it only once the mouse has moved the platform's drag
+    // distance: a click selects, a double click opens.
+    void sevenPlusMouseOnAnErrorReport() {
+        SevenPlusListWindow w;
+        w.start({"one.bin", "two.err"});
+        QWidget *viewport = w.list()->viewport();
+        const QPoint first = w.list()->visualItemRect(w.list()->item(0)).center();
+        const QPoint second = w.list()->visualItemRect(w.list()->item(1)).center();
+        const auto drags = [&w] { return w.list()->findChildren<QDrag *>().size(); };
+        // With the report selected, a click on the other file selects that file.
+        w.select(1);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, first);
+        QCOMPARE(w.list()->currentRow(), 0);
+        QCOMPARE(drags(), 0);
+        // A double click on the report opens it.
+        w.select(1);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, second);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, second);
+        QCOMPARE(w.shell.opened, QStringList{w.path("two.err")});
+        QCOMPARE(drags(), 0);
+        // Moving less than the drag distance starts nothing; moving further drags the report.
+        const int distance = QApplication::startDragDistance();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, second);
+        QTest::mouseMove(viewport, second + QPoint(distance - 1, 0));
+        QCOMPARE(drags(), 0);
+        QTest::mouseMove(viewport, second + QPoint(distance + 1, 0));
+        QCOMPARE(drags(), 1);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, second + QPoint(distance + 1, 0));
+        QCOMPARE(w.list()->currentRow(), 1);
+        // Another file is not dragged.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(drags(), 0);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, first);
+        QTest::mouseMove(viewport, first + QPoint(0, distance + 1));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, first + QPoint(0, distance + 1));
+        QCOMPARE(drags(), 0);
     }
 
     void sevenPlusFolderAndMouse() {

@@ -224,8 +224,6 @@ private slots:
         QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false << QString();
         QTest::newRow("hidden cancel")
             << int(Qt::Key_C) << int(Qt::AltModifier) << false << QString();
-        QTest::newRow("no file chosen") << int(Qt::Key_Return) << int(Qt::NoModifier) << false
-                                        << QStringLiteral("No file selected. No message created");
         QTest::newRow("not configured")
             << int(Qt::Key_Return) << int(Qt::NoModifier) << true << QString();
     }
@@ -245,6 +243,27 @@ private slots:
         QCOMPARE(warning.count(), notConfigured ? 1 : 0);
         QCOMPARE(p.f.takeShown(), shown.isEmpty() ? QStringList() : QStringList{shown});
         QVERIFY(p.personalList().empty());
+    }
+
+    // Without a file the window says so and stays, with what was typed, for the file to be
+    // chosen; then the series is made.
+    void noFileKeepsTheWindow() {
+        PlusWindow p;
+        Tplus7 &w = p.open();
+        p.type(w.kenelle(), QStringLiteral("QQ5XYZ"));
+        w.Memo1()->setFocus();
+        p.type(w.Memo1(), QStringLiteral("A picture"));
+        p.press(w.kenelle(), Qt::Key_Return);
+        QCOMPARE(p.f.takeShown(),
+                 QStringList{QStringLiteral("No file selected. No message created")});
+        QVERIFY(!p.isGone());
+        QCOMPARE(w.kenelle()->text(), QStringLiteral("QQ5XYZ"));
+        QCOMPARE(w.Memo1()->toPlainText(), QStringLiteral("A picture"));
+        QVERIFY(p.personalList().empty());
+        QVERIFY(p.choose(sampleBytes(2000)));
+        p.press(w.kenelle(), Qt::Key_Return);
+        QVERIFY(p.isGone());
+        QCOMPARE(p.personalList().size(), std::size_t(2));
     }
 
     void viaFromTheAddressBook() {

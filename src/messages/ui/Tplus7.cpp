@@ -246,8 +246,8 @@ void Tplus7::makeSeries() {
             .make(request);
     if (!result.saved.isEmpty())
         kautta()->setText(ansiToString(result.saved.constFirst().via.text()));
-    if (result.outcome == SeriesResult::Outcome::Made ||
-        result.outcome == SeriesResult::Outcome::NoFile)
+    // Without a file the window stays, with what was typed, for the file to be chosen.
+    if (result.outcome == SeriesResult::Outcome::Made)
         requestClose();
 }
 

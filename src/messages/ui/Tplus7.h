@@ -22,7 +22,8 @@ class AddressFields;
 
 // The 7plus sending window: a file chosen from pub is cut into a 7plus series, each part an
 // outgoing message to be sent, after an info message when one is written. A failure of the
-// coder leaves the window open for another try; the window frees itself when it has closed.
+// coder, or no file chosen, leaves the window open for another try; the window frees itself
+// when it has closed.
 class Tplus7 : public MdiChildWindow {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "sevenplus/SevenPlusCollection.h"
 #include "store/ui/ListsWindowTexts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDrag>
 #include <QFile>
@@ -23,9 +24,12 @@ namespace t = listswindowtexts;
 
 namespace {
 
-// Extensions that run something when the desktop opens them.
+// Extensions that run something when the desktop opens them: Windows programs, scripts and
+// shortcuts run here too where Wine has taken them over.
 bool hasProgramExtension(const QString &name) {
-    static constexpr const char *programs[] = {".exe", ".com", ".bat", ".cmd", ".sh", ".desktop"};
+    static constexpr const char *programs[] = {".exe", ".com", ".bat", ".cmd", ".sh",  ".desktop",
+                                               ".jar", ".scr", ".pif", ".msi", ".vbs", ".js",
+                                               ".wsf", ".hta", ".lnk", ".cpl"};
     const QString lower = name.toLower();
     return std::any_of(std::begin(programs), std::end(programs), [&lower](const char *extension) {
         return lower.endsWith(QLatin1String(extension));
@@ -115,22 +119,42 @@ QMimeData *SevenPlusFilesList::dragData() const {
     return data;
 }
 
-bool SevenPlusFilesList::mousePress(QMouseEvent *event) {
-    // The list itself selects the item under any button; a left press on an item drags.
-    if (event->button() != Qt::LeftButton || !list_.itemAt(event->position().toPoint()))
+// The list selects the item under any button itself; a left press on an item may begin a drag.
+void SevenPlusFilesList::mousePress(const QMouseEvent &event) {
+    const QPoint at = event.position().toPoint();
+    pressedAt_ =
+        event.button() == Qt::LeftButton && list_.itemAt(at) ? std::optional(at) : std::nullopt;
+}
+
+// A drag begins only once the mouse has moved as far as the platform asks, so that a click or
+// a double click stays one.
+bool SevenPlusFilesList::mouseMove(const QMouseEvent &event) {
+    if (!pressedAt_ || !(event.buttons() & Qt::LeftButton))
         return false;
+    if ((event.position().toPoint() - *pressedAt_).manhattanLength() <
+        QApplication::startDragDistance())
+        return false;
+    pressedAt_.reset();
     QMimeData *data = dragData();
     if (!data)
         return false;
     auto *drag = new QDrag(&list_);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);
+    drag->deleteLater();
     return true;
 }
 
 bool SevenPlusFilesList::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == list_.viewport() && event->type() == QEvent::MouseButtonPress)
-        return mousePress(static_cast<QMouseEvent *>(event));
+    if (watched == list_.viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            mousePress(*static_cast<QMouseEvent *>(event));
+        else if (event->type() == QEvent::MouseMove)
+            return mouseMove(*static_cast<QMouseEvent *>(event));
+        else if (event->type() == QEvent::MouseButtonRelease)
+            pressedAt_.reset();
+        return false;
+    }
     if (watched != &list_ || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     switch (static_cast<QKeyEvent *>(event)->key()) {

@@ -3,7 +3,9 @@
 #include "foundation/Language.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
+#include <optional>
 
 class QListWidget;
 class QMenu;
@@ -41,7 +43,8 @@ protected:
 
 private:
     bool isProgram(const QString &path) const;
-    bool mousePress(QMouseEvent *event);
+    void mousePress(const QMouseEvent &event);
+    bool mouseMove(const QMouseEvent &event);
 
     QListWidget &list_;
     SevenPlusCollection &collection_;
@@ -49,6 +52,7 @@ private:
     Prompter &prompter_;
     Language language_;
     QMenu *popup_ = nullptr;
+    std::optional<QPoint> pressedAt_; // where the left button went down on an item
 };
 
 } // namespace krx
