@@ -47,11 +47,14 @@ QsoChannel::QsoChannel(int channel, ChannelContext context, SendOperations &send
       paclen_(std::max(context.run.settings.paclen, 1)),
       tauko_(context.run.services.clock.createTimer()),
       silence_(context.run.services.clock.createTimer()),
+      loginWait_(context.run.services.clock.createTimer()),
       statusPanels_{QString(), QString(), QString::fromLatin1(terminaltexts::scrollLockAtStart)} {
     tauko_->onTimeout([this] { send_.SendText(channel_, QByteArray(1, carriageReturn)); });
     random_.seed(quint32(context.run.services.clock.now().toMSecsSinceEpoch()));
     silence_->setInterval(procedureSilenceMs);
     silence_->onTimeout([this] { giveUpOnSilence(); });
+    loginWait_->setInterval(loginWaitMs);
+    loginWait_->onTimeout([this] { giveUpLogin(); });
     installScriptProcedures();
 }
 
