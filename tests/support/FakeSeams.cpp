@@ -14,7 +14,10 @@ template <typename T> T takeFront(std::deque<T> &queue, const T &fallback) {
     return value;
 }
 
+// What Enter answers: the default button.
 MessageAnswer firstAnswerOf(MessageButtons buttons) {
+    if (buttons == MessageButtons::YesNoDefaultNo)
+        return MessageAnswer::No;
     return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
                ? MessageAnswer::Yes
                : MessageAnswer::Ok;
