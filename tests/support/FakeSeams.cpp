@@ -28,6 +28,10 @@ MessageAnswer firstAnswerOf(MessageButtons buttons) {
 MessageAnswer ScriptedPrompter::message(const QString &caption, const QString &text,
                                         MessageIcon icon, MessageButtons buttons) {
     shown.push_back({caption, text, icon, buttons});
+    if (whileOpen) {
+        const Shown open = shown.back(); // boxes opened meanwhile add to `shown`
+        whileOpen(open);
+    }
     return takeFront(answers_, firstAnswerOf(buttons));
 }
 
