@@ -17,17 +17,17 @@ constexpr int unprotoChannel = 0;
 constexpr int defaultEarlierCount = 50;
 
 // The message number at the start of a line: the whole first word, or the digits it starts
-// with when they make more than 99 (a number run into what follows).
+// with when they make more than 99 (a number run into what follows). A sign, or more than a
+// message number holds, is no number.
 std::optional<qint32> leadingNumber(const QByteArray &word) {
-    bool ok = false;
-    const qint32 whole = word.toInt(&ok);
-    if (ok)
-        return whole;
     qsizetype digits = 0;
     while (digits < word.size() && word.at(digits) >= '0' && word.at(digits) <= '9')
         ++digits;
-    const qint32 start = word.left(digits).toInt(&ok);
-    return ok && start > 99 ? std::optional<qint32>(start) : std::nullopt;
+    bool ok = false;
+    const qint32 number = word.left(digits).toInt(&ok);
+    if (digits == 0 || !ok)
+        return std::nullopt;
+    return digits == word.size() || number > 99 ? std::optional<qint32>(number) : std::nullopt;
 }
 
 } // namespace
@@ -61,8 +61,8 @@ UnprotoVerdict UnprotoCapture::ClassifyUnprotoLine(const QByteArray &rawLine) {
 
     const qint32 newest = store_.newestNumber();
     if (*number <= newest)
-        return UnprotoVerdict::Unusable; // a header already handled
-    if (*number > newest + 1)
+        return UnprotoVerdict::Known; // sent again, as after another station's request
+    if (*number > qint64(newest) + 1)
         return gapRule(*number);
     const UnprotoHeader::Outcome outcome = store_.CaptureUnprotoHeader(afterNumber, *number);
     return outcome == UnprotoHeader::Outcome::SizeError ? UnprotoVerdict::Unusable
@@ -78,7 +78,10 @@ UnprotoVerdict UnprotoCapture::mailboxAnswer(const QByteArray &word, qint32 numb
             return UnprotoVerdict::Unusable;
         if (listing_ > 0 && qint64(newest) + settings_.unprotoGapLimit < number)
             return UnprotoVerdict::NeedsListing;
-        store_.SetNewestNumber(number);
+        // An answer that names a lower number (another station's request handled in the same
+        // round) never takes the newest number back: what follows it was had already.
+        if (number > newest)
+            store_.SetNewestNumber(number);
         return UnprotoVerdict::Stored;
     }
     if (word == "/") {
@@ -91,16 +94,24 @@ UnprotoVerdict UnprotoCapture::mailboxAnswer(const QByteArray &word, qint32 numb
         return UnprotoVerdict::Refused;
     }
     if (word == "#") {
-        if (number != newest + 1)
+        if (number <= newest)
+            return UnprotoVerdict::Known;
+        if (number != qint64(newest) + 1)
             return gapRule(number);
         store_.SetNewestNumber(number);
         inStep_ = false;
         return UnprotoVerdict::NumberSkipped;
     }
-    if (number != newest) // "!!"
+    // "!!": the mailbox's newest message. Below ours (a renumbered or restored mailbox, another
+    // home mailbox) nothing it has is missing here, and asking would only bring "!!" again.
+    if (number == newest) {
+        inStep_ = true;
+        return UnprotoVerdict::InStep;
+    }
+    if (number > newest)
         return gapRule(number);
-    inStep_ = true;
-    return UnprotoVerdict::InStep;
+    inStep_ = false;
+    return UnprotoVerdict::Unusable;
 }
 
 UnprotoVerdict UnprotoCapture::gapRule(qint32 number) {
@@ -110,23 +121,27 @@ UnprotoVerdict UnprotoCapture::gapRule(qint32 number) {
     return listing_ > 0 ? UnprotoVerdict::NeedsListing : UnprotoVerdict::NeedsRequest;
 }
 
-bool UnprotoCapture::requestsPossible() const {
-    const BiText *problem = !captureOn_                        ? &bbstexts::unprotoNotOn
-                            : settings_.unprotoBox == unsetBox ? &bbstexts::wrongUnprotoBox
-                                                               : nullptr;
-    if (problem)
-        prompter_.notify(QString(), problem->in(settings_.language));
-    return !problem;
+const BiText *UnprotoCapture::requestProblem() const {
+    return !captureOn_                        ? &bbstexts::unprotoNotOn
+           : settings_.unprotoBox == unsetBox ? &bbstexts::wrongUnprotoBox
+                                              : nullptr;
 }
 
 void UnprotoCapture::RequestMissingHeaders() {
-    if (requestsPossible())
-        sendRequest(quint32(store_.newestNumber()), 0);
+    if (const BiText *problem = requestProblem()) {
+        // Every gap of every frame would tell it again: once a run is enough.
+        if (!std::exchange(problemTold_, true))
+            prompter_.notify(QString(), problem->in(settings_.language));
+        return;
+    }
+    sendRequest(store_.newestNumber(), 0);
 }
 
 void UnprotoCapture::RequestEarlierHeaders() {
-    if (!requestsPossible())
+    if (const BiText *problem = requestProblem()) {
+        prompter_.notify(QString(), problem->in(settings_.language));
         return;
+    }
     const Language language = settings_.language;
     const QString newest = QString::number(store_.newestNumber());
     const std::optional<QString> answer = prompter_.input(
@@ -134,18 +149,17 @@ void UnprotoCapture::RequestEarlierHeaders() {
         QString::number(defaultEarlierCount));
     bool ok = true;
     const int count = answer ? answer->trimmed().toInt(&ok) : defaultEarlierCount;
-    if (!ok)
+    if (!ok || count < 0)
         return;
-    // More than the mailbox has asks for all of them, not for a number that wraps round.
-    sendRequest(quint32(std::max<qint64>(0, qint64(store_.newestNumber()) - count)),
-                settings_.unprotoChannel);
+    sendRequest(qint64(store_.newestNumber()) - count, settings_.unprotoChannel);
 }
 
-// The request goes out as an unproto frame to the box; the destination is set back to CQ.
-void UnprotoCapture::sendRequest(quint32 number, int port) {
+// The request goes out as an unproto frame to the box; the destination is set back to CQ. The
+// mailbox ignores a request for 0, so asking for more than there are asks from 1.
+void UnprotoCapture::sendRequest(qint64 number, int port) {
     const QByteArray portPart = port > 0 ? QByteArray::number(port) + ' ' : QByteArray();
     send_.SendCommand(unprotoChannel, "C " + portPart + settings_.unprotoBox);
-    send_.SendText(unprotoChannel, requestText(number) + '\r');
+    send_.SendText(unprotoChannel, requestText(quint32(std::max<qint64>(number, 1))) + '\r');
     send_.SendCommand(unprotoChannel, "C " + portPart + "CQ");
 }
 

@@ -7,6 +7,7 @@
 
 namespace krx {
 
+struct BiText;
 class MessageStore;
 class Prompter;
 class SendOperations;
@@ -22,13 +23,15 @@ public:
                    Prompter &prompter);
 
     // The request for the headers after `number`: "? ", the number in 8 hex digits and a check
-    // value of 2 hex digits (the sum of its four bytes).
+    // value of 2 hex digits (the sum of its four bytes). The mailbox ignores one for 0.
     static QByteArray requestText(quint32 number);
 
     bool captureOn() const { return captureOn_; }
     // The mailbox has confirmed that the newest number is its newest message.
     bool inStep() const { return inStep_; }
     UnprotoVerdict ClassifyUnprotoLine(const QByteArray &line);
+    // Asks the mailbox for the headers after the newest number. A request that cannot go out
+    // (capture off, no box set) is told once a run: every frame with a gap comes here.
     void RequestMissingHeaders();
     // Asks the user how many earlier headers to ask the mailbox for.
     void RequestEarlierHeaders();
@@ -38,8 +41,9 @@ public:
 private:
     UnprotoVerdict gapRule(qint32 number);
     UnprotoVerdict mailboxAnswer(const QByteArray &word, qint32 number, const QByteArray &rest);
-    bool requestsPossible() const;
-    void sendRequest(quint32 number, int port);
+    // Why no request can go out; nothing when one can.
+    const BiText *requestProblem() const;
+    void sendRequest(qint64 number, int port);
 
     MessageStore &store_;
     SendOperations &send_;
@@ -49,6 +53,7 @@ private:
     bool captureOn_;
     int listing_;
     bool inStep_ = false;
+    bool problemTold_ = false;
 };
 
 } // namespace krx

@@ -3,6 +3,7 @@
 #include "core/CoreTexts.h"
 #include "core/Engine.h"
 #include "foundation/Clock.h"
+#include "foundation/CodePage.h"
 #include "foundation/PasswordFile.h"
 #include "foundation/Prompter.h"
 #include "hostmode/HostModeControl.h"
@@ -10,6 +11,8 @@
 #include "terminal/QsoChannel.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <limits>
 
 namespace krx {
 
@@ -30,15 +33,18 @@ Language Automation::language() const {
     return engine_.language();
 }
 
-void Automation::inform(const BiText &text) const {
-    engine_.services().prompter.message(QString(), text.in(language()), MessageIcon::Information,
+void Automation::inform(const BiText &text, const QString &argument) const {
+    const QString shown =
+        argument.isNull() ? text.in(language()) : text.in(language()).arg(argument);
+    engine_.services().prompter.message(QString(), shown, MessageIcon::Information,
                                         MessageButtons::Ok);
 }
 
+// Yes cancels a running transfer, so a stray Enter must not.
 bool Automation::confirm(const BiText &text) const {
-    return engine_.services().prompter.message(coretexts::cancelCaption.in(language()),
-                                               text.in(language()), MessageIcon::Question,
-                                               MessageButtons::YesNo) == MessageAnswer::Yes;
+    return engine_.services().prompter.message(
+               coretexts::cancelCaption.in(language()), text.in(language()), MessageIcon::Question,
+               MessageButtons::YesNoDefaultNo) == MessageAnswer::Yes;
 }
 
 int Automation::channelOf(Command command) const {
@@ -46,18 +52,28 @@ int Automation::channelOf(Command command) const {
     return it == runningOn_.end() ? 0 : it->second;
 }
 
+bool Automation::chooserOpen(int n) const {
+    return chooserOpen_.contains(n);
+}
+
+// A channel a command may start its script on: no link, no script, and taken neither by
+// another command nor by an open chooser (whose OK would start a script over it).
+bool Automation::isFree(int n) const {
+    const QsoChannel *channel = engine_.channel(n);
+    return channel && channel->linkState() == LinkState::Disconnected &&
+           !channel->procedureState().scriptActive && !channel->channelState().automation_claimed &&
+           !chooserOpen(n);
+}
+
 // The active channel when it is free, else the highest channel that is free or whose script
-// runs; 0 when there is none.
+// runs (the command then tells that a procedure runs there); 0 when there is none.
 int Automation::freeChannel() const {
     const int active = engine_.activeChannel();
-    if (const QsoChannel *channel = engine_.channel(active);
-        channel && channel->linkState() == LinkState::Disconnected &&
-        !channel->procedureState().scriptActive && !channel->channelState().automation_claimed)
+    if (isFree(active))
         return active;
     for (int n = engine_.settings().channelCount; n >= 1; --n)
         if (const QsoChannel *channel = engine_.channel(n);
-            channel && (channel->linkState() == LinkState::Disconnected ||
-                        channel->procedureState().scriptActive))
+            channel && (isFree(n) || channel->procedureState().scriptActive))
             return n;
     return 0;
 }
@@ -69,10 +85,10 @@ bool Automation::startScript(Command command, int n, int procedureCode, const ch
     channel.channelState().automation_claimed = exists;
     if (!exists || !channel.StartScript(procedureCode, QString::fromLatin1(script))) {
         channel.channelState().automation_claimed = false;
-        if (origin == Origin::Timer) {
-            procedureEnded(n, procedureCode); // waits for the next period
-            return false;
-        }
+        if (origin == Origin::Timer)
+            return false; // its timer runs on: it tries again at the next period
+        // Only what the user started runs again once the script is written.
+        pending_ = command;
         engine_.services().prompter.message(
             QString(), coretexts::missingScript.in(language()).arg(fileNameOf(script)),
             MessageIcon::None, MessageButtons::Ok);
@@ -95,7 +111,6 @@ bool Automation::connectCommand(Command command, const char *script, bool dxMode
         inform(coretexts::alreadyConnected);
         return false;
     }
-    pending_ = command;
     if (!startScript(command, n, procedures::connectWait, script, Origin::User))
         return false;
     channel->procedureState().dx_mode = dxMode;
@@ -120,18 +135,29 @@ void Automation::ConnectTo() {
         inform(coretexts::alreadyConnected);
         return;
     }
-    if (chooserOpen_[n])
+    if (chooserOpen(n))
         return;
     channel->channelState().automation_claimed = true;
-    chooserOpen_[n] = true;
+    chooserOpen_.insert(n);
     emit chooserRequested(n, QString());
 }
 
+// The chooser stayed open while the program went on: its script starts only on a channel
+// that is still free; a link or a procedure there now is told and keeps the channel.
 void Automation::chooserClosed(int n, const std::optional<QString> &scriptPath) {
-    chooserOpen_[n] = false;
+    chooserOpen_.erase(n);
     QsoChannel *channel = engine_.channel(n);
     if (!channel)
         return;
+    if (scriptPath && channel->linkState() != LinkState::Disconnected) {
+        inform(coretexts::alreadyConnected);
+        return;
+    }
+    if (scriptPath && (channel->procedureState().scriptActive ||
+                       channel->procedureState().Procedure != procedures::none)) {
+        inform(coretexts::automationRunning);
+        return;
+    }
     if (!scriptPath || !channel->StartScript(procedures::connectWait, *scriptPath))
         channel->channelState().automation_claimed = false;
 }
@@ -147,9 +173,10 @@ void Automation::FetchHeaders(Origin origin) {
                 inform(coretexts::automationRunning);
             return;
         }
-        engine_.headerFetchTimer().stop();
-        pending_ = Command::FetchHeaders;
-        startScript(Command::FetchHeaders, n, procedures::headerListingFetch, bbsScript, origin);
+        // The timer stops for a fetch that runs; without the script it keeps its period.
+        if (startScript(Command::FetchHeaders, n, procedures::headerListingFetch, bbsScript,
+                        origin))
+            engine_.headerFetchTimer().stop();
         return;
     }
     if (origin == Origin::User && confirm(coretexts::cancelHeaderFetch)) {
@@ -177,11 +204,10 @@ void Automation::FetchMessages(Origin origin) {
     }
     MessageStore *store = engine_.store();
     if (store && store->BuildFetchQueue(true)) {
-        engine_.messageFetchTimer().stop();
-        pending_ = Command::FetchMessages;
         const int code = engine_.option(Option::RxCompressed) ? procedures::compressedFetch
                                                               : procedures::plainFetch;
-        startScript(Command::FetchMessages, n, code, bbsScript, origin);
+        if (startScript(Command::FetchMessages, n, code, bbsScript, origin))
+            engine_.messageFetchTimer().stop();
         return;
     }
     if (origin == Origin::User)
@@ -207,7 +233,6 @@ void Automation::SendMessages() {
     }
     MessageStore *store = engine_.store();
     if (store && store->BuildSendQueue()) {
-        pending_ = Command::SendMessages;
         const int code = engine_.option(Option::TxCompressed) ? procedures::compressedSend
                                                               : procedures::plainSend;
         startScript(Command::SendMessages, n, code, bbsScript, Origin::User);
@@ -228,30 +253,48 @@ void Automation::SysCommand() {
     if (!channel || !engine_.commandEnabled(Command::Bbs) ||
         channel->procedureState().scriptActive || channel->linkState() == LinkState::Disconnected)
         return;
+    // The login's wait would take the channel from the procedure that runs there.
+    if (channel->procedureState().Procedure != procedures::none) {
+        inform(coretexts::automationRunning);
+        return;
+    }
     channel->SysopLogin(readLoginEntry(engine_.directory(), QString::fromLatin1(sysopSection)));
 }
 
+// Text that is no number means no gap; a number of minutes the timer cannot hold, or below 0,
+// is refused and the gap stays as it was.
 void Automation::DxSoundDelay() {
     Timer &quiet = engine_.dxQuietTimer();
     const std::optional<QString> answer = engine_.services().prompter.input(
         coretexts::dxSoundDelayCaption.in(language()), coretexts::dxSoundDelayPrompt.in(language()),
         QString::number(quiet.interval() / millisecondsPerMinute));
-    if (answer)
-        quiet.setInterval(answer->trimmed().toInt() * millisecondsPerMinute);
+    if (!answer)
+        return;
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString text = answer->trimmed();
+    constexpr int mostMinutes = std::numeric_limits<int>::max() / millisecondsPerMinute;
+    bool fits = true;
+    const qint64 minutes = number.match(text).hasMatch() ? text.toLongLong(&fits) : 0;
+    if (!fits || minutes < 0 || minutes > mostMinutes) {
+        inform(coretexts::dxSoundDelayRange, QString::number(mostMinutes));
+        return;
+    }
+    quiet.setInterval(int(minutes) * millisecondsPerMinute);
 }
 
 void Automation::DxSpecialString() {
     const std::optional<QString> answer = engine_.services().prompter.input(
         coretexts::dxStringCaption.in(language()), coretexts::dxStringPrompt.in(language()),
-        QString::fromLatin1(engine_.settings().dxSpecialString));
+        ansiToString(engine_.settings().dxSpecialString));
     if (answer)
-        engine_.setDxSpecialString(answer->toLatin1().toUpper());
+        engine_.setDxSpecialString(ansiToUpper(stringToAnsi(*answer)));
 }
 
 void Automation::RerunPending() {
-    if (!pending_)
+    const std::optional<Command> pending = std::exchange(pending_, std::nullopt);
+    if (!pending)
         return;
-    switch (*pending_) {
+    switch (*pending) {
     case Command::Bbs:
         Bbs();
         break;

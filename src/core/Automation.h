@@ -7,6 +7,7 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace krx {
 
@@ -40,7 +41,8 @@ public:
 
     // The connect-script chooser for `channel` closed with a script, or with nothing.
     void chooserClosed(int channel, const std::optional<QString> &scriptPath);
-    // The missing script has been written: the command that needed it runs again.
+    // The missing script has been written: the command the user started that needed it runs
+    // again, once.
     void RerunPending();
     // The procedure a command started on `channel` ended: the command is free again.
     void procedureEnded(int channel, int procedureCode);
@@ -56,18 +58,21 @@ signals:
     void chooserRequested(int channel, const QString &missingScript);
 
 private:
+    bool chooserOpen(int channel) const;
+    bool isFree(int channel) const;
     int freeChannel() const;
     bool connectCommand(Command command, const char *script, bool dxMode);
     bool startScript(Command command, int channel, int procedureCode, const char *script,
                      Origin origin);
-    void inform(const BiText &text) const;
+    // An information box; `argument` fills the text's %1.
+    void inform(const BiText &text, const QString &argument = QString()) const;
     bool confirm(const BiText &text) const;
     Language language() const;
 
     Engine &engine_;
     std::map<Command, int> runningOn_;
     std::optional<Command> pending_;
-    std::map<int, bool> chooserOpen_;
+    std::set<int> chooserOpen_;
 };
 
 } // namespace krx

@@ -63,6 +63,8 @@ inline constexpr BiText missingScript{
 inline constexpr BiText dxSoundDelayCaption{"DX aanien minimi aikaero. 0=ajastin pois käytöstä",
                                             "DX sound delay. 0=disable timer"};
 inline constexpr BiText dxSoundDelayPrompt{"Aika minuutteina", "Time in minutes"};
+inline constexpr BiText dxSoundDelayRange{"DX-äänien väliaika on 0 - %1 minuuttia.",
+                                          "The DX sound delay is 0 to %1 minutes."};
 inline constexpr BiText dxStringCaption{"DX etsittävä merkkijono. Tyhjä lopettaa etsimisen",
                                         "DX string to found. Empty disable search"};
 inline constexpr BiText dxStringPrompt{"String", "String"};

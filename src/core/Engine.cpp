@@ -325,7 +325,8 @@ void Engine::finishRun(const EndState &state) {
     if (firstRun_)
         return; // a first run writes nothing
     if (store_)
-        store_->FinishListing(); // columns learnt by a listing that never reached its prompt
+        // Columns learnt by a listing that never reached its prompt; told before the end.
+        store_->FinishListing(false);
     hostMode_->closeTransport();
     writeReportingOnce([this, &state] { writeEndState(state); });
 }

@@ -203,6 +203,16 @@ QByteArray stringToAnsi(QStringView text) {
     return ansi;
 }
 
+QByteArray ansiToUpper(const QByteArray &ansi) {
+    QByteArray upper;
+    upper.reserve(ansi.size());
+    for (const char byte : ansi) {
+        const char32_t capital = QChar::toUpper(char32_t(toUnicode(CodePage::Windows1252, byte)));
+        upper.append(fromUnicode(CodePage::Windows1252, capital).value_or(byte));
+    }
+    return upper;
+}
+
 QByteArray oemToAnsi(const QByteArray &oem, OemCodePage page) {
     static const std::array<ByteMap, 2> maps = {
         buildByteMap(CodePage::Ibm850, CodePage::Windows1252),

@@ -34,6 +34,9 @@ char fromUnicodeOrClosest(CodePage page, char32_t character);
 // plain character, else '?', for what Windows-1252 cannot hold).
 QString ansiToString(const QByteArray &ansi);
 QByteArray stringToAnsi(QStringView text);
+// ANSI text in capitals, byte for byte: "ä" becomes "Ä"; a letter whose capital the code page
+// lacks (ß, µ) stays as it is.
+QByteArray ansiToUpper(const QByteArray &ansi);
 
 // Byte for byte between the ANSI and an OEM code page; 0 to 127 are kept as they are.
 QByteArray oemToAnsi(const QByteArray &oem, OemCodePage page);

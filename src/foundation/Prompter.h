@@ -11,7 +11,9 @@ class QObject;
 namespace krx {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No the default (Enter and Esc answer No), for a question
+// whose Yes undoes work, such as cancelling a transfer.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 // What becomes of a chosen file that exists: replaced (the dialog asks first) or appended to
 // (nothing is lost, so nothing is asked).

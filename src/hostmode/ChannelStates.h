@@ -21,7 +21,11 @@ struct ChannelState {
     LinkState linkState = LinkState::Disconnected;
     // A connect command for this channel was given here (not by the other station).
     bool connect_initiated_here = false;
-    // An automatic command has taken the channel for its connect script.
+    // An automatic command has taken the channel for its connect script: set when its chooser
+    // opens or its script starts, cleared when the command gives the channel back (the
+    // chooser closed without a script, the script missing, nothing to do, the procedure's end)
+    // and by every link text of the channel, from which on the link state tells. A connect
+    // command on a claimed channel takes the channel's own SSID; no other command starts on it.
     bool automation_claimed = false;
 };
 

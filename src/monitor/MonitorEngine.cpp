@@ -127,6 +127,7 @@ void MonitorEngine::captureHeaderLines(const QByteArray &contents) {
             return;
         case UnprotoVerdict::NumberSkipped:
         case UnprotoVerdict::Stored:
+        case UnprotoVerdict::Known:
         default:
             break;
         }

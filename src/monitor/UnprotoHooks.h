@@ -14,6 +14,7 @@ enum class UnprotoVerdict : int {
     InStep = 4,
     Stored = 5,
     NeedsRequest = 6, // headers were missed: ask the mailbox for them by unproto
+    Known = 7,        // a number already handled, sent again: go on with the next line
 };
 
 // What the lists window lends the monitor for capturing the mailbox's header broadcasts. Any

@@ -55,6 +55,10 @@ MessageStore::MessageStore(ProgramDirectory directory, StoreSettings settings,
 MessageStore::~MessageStore() = default;
 
 bool MessageStore::Start() {
+    if (std::exchange(startAttempted_, true))
+        return started_; // what it found was told once
+    // A box here would hold up the channels and the TNC behind it: the boxes come after.
+    const StoreReporter::AfterHandler afterStart(reporter_);
     StoreStartup startup(directory_, catalog_, reporter_, maintenance_);
     std::optional<StartupState> state =
         startup.run(settings_.ownCall, settings_.homeBbs, settings_.headersPerBlock);
@@ -244,6 +248,7 @@ void MessageStore::writeOwnNumbers(int listIndex) {
 }
 
 void MessageStore::SetNewestNumber(qint32 number) {
+    const StoreReporter::AfterHandler onWirePath(reporter_);
     if (unstoredNumber_ && number >= *unstoredNumber_)
         number = *unstoredNumber_ - 1; // the next listing offers that header again
     newestNumber_ = number;
@@ -261,6 +266,7 @@ void MessageStore::holdNewestBelow(qint32 number) {
 void MessageStore::BeginListing() {
     lastStoredNumber_ = 0;
     unstoredNumber_.reset();
+    toldMissingLists_.clear();
 }
 
 qint32 MessageStore::TakeLocalNumber() {

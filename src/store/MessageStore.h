@@ -19,6 +19,7 @@
 #include <QByteArrayList>
 #include <QObject>
 #include <optional>
+#include <set>
 
 namespace krx {
 
@@ -69,6 +70,7 @@ public:
     // Start-up: loads epurt.ini, creates the folders and the missing files, restores a list
     // from its backup, converts lists of the older format, counts every list and loads
     // read.ini. False when the store cannot work (no epurt.ini or fewer than two lists).
+    // It runs once; what it finds is told after the caller has returned, waiting for nobody.
     bool Start();
     bool isStarted() const { return started_; }
 
@@ -183,11 +185,14 @@ public:
     // A line of a listing fetch; the columns it teaches are kept until the listing ends.
     void ParseListLine(const QByteArray &line, bool store);
     // The listing fetch has reached its prompt (or the run ends): the columns learnt are
-    // written, once, when they differ from those in the settings file.
-    void FinishListing();
+    // written, once, when they differ from those in the settings file. A failure is told
+    // after the handler has returned while on the wire path, at once at the end of the run.
+    void FinishListing(bool onWirePath = true);
     const ListColumns &listColumns() const { return listParser_.columns(); }
     // An unproto header line (the text after its number): parsed, sorted and stored; the
-    // newest number becomes `number` unless the size did not convert.
+    // newest number becomes `number` unless the size did not convert. The capture, the
+    // listing's lines and the newest number run on the wire path: their notices wait for
+    // nobody (StoreReporter::AfterHandler).
     UnprotoHeader::Outcome CaptureUnprotoHeader(const QByteArray &line, qint32 number);
 
     // The next header of the list (its records as shown) that matches the search, marked for
@@ -270,6 +275,8 @@ private:
     qint32 lastStoredNumber_ = 0;
     std::optional<qint32> unstoredNumber_;
     int appendFailures_ = 0;
+    std::set<QByteArray> toldMissingLists_; // since the last listing began
+    bool startAttempted_ = false;
     bool started_ = false;
 };
 

@@ -7,13 +7,15 @@
 
 namespace krx {
 
-// The list a captured header can be stored in: one of the lists whose file is there.
+// The list a captured header can be stored in: one of the lists whose file is there. A list
+// that is not is told once a listing, not once a header.
 std::optional<int> MessageStore::capturedTarget(const QByteArray &listFileName) {
     const std::optional<int> listIndex = catalog_.indexOfFile(listFileName);
     if (!listIndex || !ListFile(catalog_.listPath(*listIndex)).exists()) {
-        reporter_.show(storetexts::missingRuleList.in(settings_.language) +
-                       QString::fromLatin1(listFileName) +
-                       storetexts::missingRuleListEnd.in(settings_.language));
+        if (toldMissingLists_.insert(listFileName.toUpper()).second)
+            reporter_.show(storetexts::missingRuleList.in(settings_.language) +
+                           QString::fromLatin1(listFileName) +
+                           storetexts::missingRuleListEnd.in(settings_.language));
         return std::nullopt;
     }
     // A torn list takes nothing until it is repaired: what goes to it is not lost meanwhile.
@@ -50,9 +52,12 @@ bool MessageStore::StoreCapturedHeader(const HeaderRecord &record, const QByteAr
     return appendEntering(listIndex, record).has_value();
 }
 
-void MessageStore::FinishListing() {
+void MessageStore::FinishListing(bool onWirePath) {
     if (listParser_.columns() == savedColumns_)
         return;
+    std::optional<StoreReporter::AfterHandler> afterHandler;
+    if (onWirePath)
+        afterHandler.emplace(reporter_);
     if (const std::optional<QString> error = listParser_.columns().save(services_.mainSettings))
         reporter_.report(failedFile(services_.mainSettings.path(), *error));
     else
@@ -60,6 +65,7 @@ void MessageStore::FinishListing() {
 }
 
 void MessageStore::ParseListLine(const QByteArray &line, bool store) {
+    const StoreReporter::AfterHandler onWirePath(reporter_);
     const ListLineResult parsed = listParser_.parse(line, newestNumber_, services_.clock.now());
     if (!parsed.record)
         return;
@@ -91,6 +97,7 @@ MessageStore::Capture MessageStore::captureHeader(HeaderRecord &record, qint32 b
 }
 
 UnprotoHeader::Outcome MessageStore::CaptureUnprotoHeader(const QByteArray &line, qint32 number) {
+    const StoreReporter::AfterHandler onWirePath(reporter_);
     UnprotoHeader header = ParseUnprotoHeader(line, number, services_.clock.now(), services_.oem);
     if (header.outcome == UnprotoHeader::Outcome::SizeError) {
         reporter_.show(storetexts::unprotoSizeError);

@@ -7,7 +7,10 @@
 namespace krx {
 
 void StoreReporter::show(const QString &text) const {
-    prompter_.show(text);
+    if (deferred_ > 0)
+        prompter_.notify(QString(), text);
+    else
+        prompter_.show(text);
 }
 
 void StoreReporter::notify(const QString &text) const {
@@ -15,7 +18,11 @@ void StoreReporter::notify(const QString &text) const {
 }
 
 void StoreReporter::inform(const BiText &text) const {
-    prompter_.message(QString(), text.in(language_), MessageIcon::Information, MessageButtons::Ok);
+    if (deferred_ > 0)
+        prompter_.notify(QString(), text.in(language_), MessageIcon::Information);
+    else
+        prompter_.message(QString(), text.in(language_), MessageIcon::Information,
+                          MessageButtons::Ok);
 }
 
 void StoreReporter::showPath(const PathWording &wording, const QString &path) const {

@@ -19,6 +19,22 @@ struct PathWording {
 // Shows the store's notices and file errors through the Prompter, in the chosen language.
 class StoreReporter {
 public:
+    // While one lives, every notice of the reporter is shown after the handler has returned,
+    // waiting for nobody (Prompter::notify): for what the store does while a response is
+    // routed, and at start, where a box must not hold up the TNC.
+    class AfterHandler {
+    public:
+        explicit AfterHandler(const StoreReporter &reporter) : reporter_(reporter) {
+            ++reporter_.deferred_;
+        }
+        ~AfterHandler() { --reporter_.deferred_; }
+        AfterHandler(const AfterHandler &) = delete;
+        AfterHandler &operator=(const AfterHandler &) = delete;
+
+    private:
+        const StoreReporter &reporter_;
+    };
+
     StoreReporter(Prompter &prompter, Language language)
         : prompter_(prompter), language_(language) {}
 
@@ -41,6 +57,7 @@ public:
 private:
     Prompter &prompter_;
     Language language_;
+    mutable int deferred_ = 0; // AfterHandler scopes alive
 };
 
 } // namespace krx

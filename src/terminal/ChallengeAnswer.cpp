@@ -29,12 +29,14 @@ std::optional<QByteArray> charactersAt(const QByteArray &positions, const QByteA
 } // namespace
 
 ChallengeAnswer AnswerChallenge(const QByteArray &line, PendingLogin &login,
-                                QRandomGenerator &random) {
+                                QRandomGenerator &random, bool lineComplete) {
     if (login.password.isEmpty() || !line.toUpper().startsWith(login.passwordPrompt))
         return {};
     const QByteArray rest = line.mid(login.passwordPrompt.size()).trimmed();
     if (rest.isEmpty())
         return {}; // the challenge may follow on the next line
+    if (!lineComplete && !rest.endsWith(']'))
+        return {ChallengeAnswer::Outcome::Incomplete, {}};
     const QByteArray password = std::exchange(login.password, {});
 
     QByteArray answer;

@@ -1,6 +1,7 @@
 #include "terminal/DxSpotAlert.h"
 
 #include "foundation/Clock.h"
+#include "foundation/CodePage.h"
 #include "foundation/Settings.h"
 #include "terminal/AlertSounds.h"
 
@@ -24,8 +25,8 @@ DxSpotAlert::DxSpotAlert(const Settings &settings, Timer &quietTimer, AlertSound
 void DxSpotAlert::CheckDxAlert(const QByteArray &text, bool dxMode) {
     if (!dxMode || !text.contains(bell))
         return;
-    const QByteArray special = settings_.dxSpecialString.toUpper();
-    if (!special.isEmpty() && text.toUpper().contains(special)) {
+    const QByteArray special = ansiToUpper(settings_.dxSpecialString);
+    if (!special.isEmpty() && ansiToUpper(text).contains(special)) {
         sounds_.PlaySound(QStringLiteral("dxspecial.wav"));
         return;
     }

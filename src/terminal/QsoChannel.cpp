@@ -48,6 +48,7 @@ QsoChannel::QsoChannel(int channel, ChannelContext context, SendOperations &send
       tauko_(context.run.services.clock.createTimer()),
       silence_(context.run.services.clock.createTimer()),
       crAnswer_([this](const QByteArray &line) { return looksLikePrompt(line); }),
+      loginWait_(context.run.services.clock.createTimer()),
       statusPanels_{QString(), QString(), QString::fromLatin1(terminaltexts::scrollLockAtStart)} {
     tauko_->onTimeout([this] {
         send_.SendText(channel_, QByteArray(1, carriageReturn));
@@ -56,6 +57,8 @@ QsoChannel::QsoChannel(int channel, ChannelContext context, SendOperations &send
     random_.seed(quint32(context.run.services.clock.now().toMSecsSinceEpoch()));
     silence_->setInterval(procedureSilenceMs);
     silence_->onTimeout([this] { giveUpOnSilence(); });
+    loginWait_->setInterval(loginWaitMs);
+    loginWait_->onTimeout([this] { giveUpLogin(); });
     installScriptProcedures();
 }
 

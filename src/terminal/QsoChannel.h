@@ -72,6 +72,11 @@ public:
     // A procedure that has heard nothing for this long while its link stays up gives up, so
     // one silent BBS does not stop every later unattended run.
     static constexpr int procedureSilenceMs = 10 * 60 * 1000;
+    // How long the connect wait with a password, and the sys command, wait for the station's
+    // login prompt. A station asks at once, and two minutes cover a greeting over several
+    // slow hops; one that has not asked by then (a DX cluster that never asks) will not, and
+    // the user's typing shows again.
+    static constexpr int loginWaitMs = 2 * 60 * 1000;
 
     int channel() const { return channel_; }
     const ChannelContext &context() const { return context_; }
@@ -93,10 +98,16 @@ public:
     // when the file cannot be read or holds no step.
     bool StartScript(int procedureCode, const QString &scriptPath);
     // The prompt test of every BBS procedure. A line that answers a pending login challenge
-    // is no prompt; the answer goes out and shows with code 9.
-    bool IsPrompt(const QByteArray &line);
+    // is no prompt; the answer goes out and shows with code 9. A line whose line end has not
+    // come yet may hold only the first part of a challenge: that is no prompt either.
+    bool IsPrompt(const QByteArray &line, bool lineComplete = true);
+    // The login waits (the connect wait with a password, the sysop wait): the RX lines not yet
+    // examined, each complete one once and the last one while it is arriving, go through
+    // IsPrompt. True at the station's prompt.
+    bool loginPromptArrived();
     // The sysop login: the entry's command goes out and the channel answers the station's
-    // challenge, then waits for its prompt. Nothing happens without a password.
+    // challenge, then waits for its prompt, at most loginWaitMs. Nothing happens without a
+    // password.
     void SysopLogin(const LoginEntry &entry);
     void EndSysopWait();
     // The procedure started by an automatic command has ended, done or not: the channel is
@@ -191,6 +202,7 @@ private:
     bool showsProgress(const HostResponse &response);
     // The prompt test of the settings alone, without answering a login challenge.
     bool looksLikePrompt(const QByteArray &line) const;
+    void giveUpLogin();
 
     int channel_;
     ChannelContext context_;
@@ -209,6 +221,7 @@ private:
     std::unique_ptr<Timer> tauko_;
     std::unique_ptr<Timer> silence_;
     TimedCrAnswer crAnswer_;
+    std::unique_ptr<Timer> loginWait_;
     std::array<QString, statusPanelCount> statusPanels_;
     RawFileTransfers *rawFiles_ = nullptr;
     int startingProcedure_ = procedures::none;

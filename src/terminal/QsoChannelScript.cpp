@@ -72,16 +72,22 @@ QByteArrayList stepsOf(const QByteArray &file) {
 }
 
 // The procedure of a script that connects and then waits: it ends at the first text after
-// the script (or at the prompt when a login is pending, so the challenge gets its answer).
+// the script, or with a login pending at the station's prompt, so the challenge gets its
+// answer. The record that ended the script may already hold the challenge or the prompt.
 class ConnectWait final : public ProcedureHandler {
 public:
     explicit ConnectWait(QsoChannel &channel) : channel_(channel) {}
 
     void handleResponse(const HostResponse &response) override {
         const ProcedureState &state = channel_.procedureState();
-        if (response.code != 7 || state.scriptActive || channel_.scriptEndedByThisRecord())
+        if (response.code != 7 || state.scriptActive)
             return;
-        if (state.login.password.isEmpty() || channel_.IsPrompt(channel_.rx().lastLine()))
+        if (!state.login.password.isEmpty()) {
+            if (channel_.loginPromptArrived())
+                channel_.EndAutomation();
+            return;
+        }
+        if (!channel_.scriptEndedByThisRecord())
             channel_.EndAutomation();
     }
     void linkLost() override { channel_.EndAutomation(); }
@@ -96,10 +102,10 @@ public:
     explicit SysopWait(QsoChannel &channel) : channel_(channel) {}
 
     void handleResponse(const HostResponse &response) override {
-        if (response.code == 7 && channel_.IsPrompt(channel_.rx().lastLine()))
+        if (response.code == 7 && channel_.loginPromptArrived())
             channel_.EndSysopWait();
     }
-    void linkLost() override {}
+    void linkLost() override { channel_.EndSysopWait(); }
 
 private:
     QsoChannel &channel_;
@@ -121,11 +127,47 @@ void QsoChannel::SysopLogin(const LoginEntry &entry) {
     send_.SendText(channel_, entry.command + '\r');
     state_.Procedure = procedures::sysopLogin;
     procedures_.setRunning(ProcedureFamily::SysopLoginWait, true);
+    rx_.markNextLine();
+    loginWait_->start();
 }
 
 void QsoChannel::EndSysopWait() {
+    loginWait_->stop();
     state_.Procedure = procedures::none;
     procedures_.setRunning(ProcedureFamily::SysopLoginWait, false);
+}
+
+// No login prompt in time: nothing stays pending, the wait ends and the typing shows again.
+void QsoChannel::giveUpLogin() {
+    loginWait_->stop();
+    state_.login = {};
+    ShowText(stringToAnsi(terminaltexts::loginPromptMissing.in(context_.run.language())
+                              .arg(loginWaitMs / 60000)) +
+                 '\r',
+             textcodes::notice);
+    if (procedures_.isRunning(ProcedureFamily::SysopLoginWait))
+        EndSysopWait();
+    if (procedures_.isRunning(ProcedureFamily::ConnectWait))
+        EndAutomation();
+}
+
+bool QsoChannel::loginPromptArrived() {
+    int line = rx_.markedLine();
+    for (; line < rx_.lineCount() && rx_.lineComplete(line); ++line) {
+        if (IsPrompt(rx_.line(line))) {
+            rx_.setMarkedLine(line + 1);
+            return true;
+        }
+    }
+    rx_.setMarkedLine(line);
+    if (line >= rx_.lineCount())
+        return false;
+    const bool pending = !state_.login.password.isEmpty();
+    const bool prompt = IsPrompt(rx_.line(line), false);
+    // A challenge answered before its line end: what ends that line is no prompt.
+    if (pending && state_.login.password.isEmpty())
+        rx_.setMarkedLine(line + 1);
+    return prompt;
 }
 
 bool QsoChannel::StartScript(int procedureCode, const QString &scriptPath) {
@@ -175,8 +217,8 @@ void QsoChannel::ScriptStep(const HostResponse &response) {
 bool QsoChannel::scanForScriptTexts() {
     bool connected = false;
     int line = rx_.markedLine();
-    for (; line < rx_.lineCount() && rx_.lineComplete(line); ++line) {
-        const QByteArray text = rx_.line(line).toUpper();
+    while (line < rx_.lineCount() && rx_.lineComplete(line)) {
+        const QByteArray text = rx_.line(line++).toUpper();
         if (text.contains("CONNECTED TO"))
             connected = true;
         for (const char *failure : failureTexts)
@@ -189,6 +231,10 @@ bool QsoChannel::scanForScriptTexts() {
             EndAutomation();
             return false;
         }
+        // The last hop is there: what follows in the record is the station's, for the
+        // procedure (a login challenge, the prompt).
+        if (connected && state_.scriptLines.size() <= 1)
+            break;
     }
     rx_.setMarkedLine(line);
     return connected;
@@ -218,6 +264,8 @@ void QsoChannel::dropScript() {
 // have yet closes the link at once, so an unattended command ends cleanly.
 void QsoChannel::finishScriptedConnect() {
     const std::optional<ProcedureFamily> family = familyOf(startingProcedure_);
+    if (startingProcedure_ == procedures::connectWait && !state_.login.password.isEmpty())
+        loginWait_->start();
     if (family && procedures_.handler(*family))
         return;
     send_.SendCommand(channel_, "d", ReplyKind::Command);
@@ -232,6 +280,7 @@ void QsoChannel::EndAutomation() {
     const int code = std::exchange(startingProcedure_, procedures::none);
     silence_->stop();
     crAnswer_.reset();
+    loginWait_->stop();
     if (const std::optional<ProcedureFamily> family = familyOf(code))
         procedures_.setRunning(*family, false);
     state_.Procedure = procedures::none;
@@ -265,11 +314,11 @@ bool QsoChannel::looksLikePrompt(const QByteArray &line) const {
     return call >= 0 && call < latestPromptCallColumn && arrow > call;
 }
 
-bool QsoChannel::IsPrompt(const QByteArray &line) {
+bool QsoChannel::IsPrompt(const QByteArray &line, bool lineComplete) {
     if (line.isEmpty())
         return false;
     const bool prompt = looksLikePrompt(line);
-    const ChallengeAnswer challenge = AnswerChallenge(line, state_.login, random_);
+    const ChallengeAnswer challenge = AnswerChallenge(line, state_.login, random_, lineComplete);
     switch (challenge.outcome) {
     case ChallengeAnswer::Outcome::NotAChallenge:
         return prompt;
@@ -278,6 +327,7 @@ bool QsoChannel::IsPrompt(const QByteArray &line) {
         send_.SendText(channel_, challenge.answer);
         return false;
     case ChallengeAnswer::Outcome::Unanswerable:
+    case ChallengeAnswer::Outcome::Incomplete:
         return false;
     }
     return prompt;

@@ -18,6 +18,10 @@ inline constexpr BiText procedureSilent{
     "Asema ei ole vastannut 10 minuuttiin: yhteys katkaistaan.",
     "The station has not answered for 10 minutes: the link is closed."};
 
+inline constexpr BiText loginPromptMissing{
+    "Kirjautumiskehotetta ei tullut %1 minuutissa: odotus päättyi.",
+    "No login prompt came within %1 minutes: the wait has ended."};
+
 inline constexpr char statusPrefix[] = "Status : ";
 inline constexpr char scrollLockAtStart[] = "Scroll lock off";
 inline constexpr char scrollLockOn[] = "Scroll Lock On";

@@ -30,7 +30,8 @@ bool waitFor(const std::function<bool()> &condition, int milliseconds) {
     return condition();
 }
 
-ProgramRun::ProgramRun(const QString &platform) {
+ProgramRun::ProgramRun(const QString &platform,
+                       const std::function<void(const QString &home)> &prepare) {
     simulator.start(KRX_TNCSIM, {"--pty"});
     if (!waitFor([this] { return simulatorSaid("/dev/"); }, startMs))
         return;
@@ -48,6 +49,8 @@ ProgramRun::ProgramRun(const QString &platform) {
     if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate) || settings.write(text) < 0)
         return;
     settings.close();
+    if (prepare)
+        prepare(home);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", platform);
     program.setProcessEnvironment(environment);

@@ -16,7 +16,9 @@ public:
 
     // `platform` is the Qt platform the program runs on: offscreen, or xcb on the display of
     // the test.
-    explicit ProgramRun(const QString &platform = QStringLiteral("offscreen"));
+    // `prepare` changes the program's folder before the program starts.
+    explicit ProgramRun(const QString &platform = QStringLiteral("offscreen"),
+                        const std::function<void(const QString &home)> &prepare = {});
     ~ProgramRun();
     ProgramRun(const ProgramRun &) = delete;
     ProgramRun &operator=(const ProgramRun &) = delete;

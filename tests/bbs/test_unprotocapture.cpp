@@ -74,9 +74,11 @@ private slots:
             << 1;
         QTest::newRow("size not a number")
             << 0 << QByteArray("1001 B xx ALL@WW QQ3ABC 261211 T") << int(V::Unusable) << 1000 << 0;
-        QTest::newRow("a header already had")
-            << 0 << QByteArray("1000 B 1234 ALL@WW QQ3ABC 261211 T") << int(V::Unusable) << 1000
-            << 0;
+        QTest::newRow("a header already had: the next line is read")
+            << 0 << QByteArray("1000 B 1234 ALL@WW QQ3ABC 261211 T") << int(V::Known) << 1000 << 0;
+        QTest::newRow("a header in FBB's columns")
+            << 0 << QByteArray("1001   B   1234 ALL   @WW     QQ3ABC 261211 T") << int(V::Stored)
+            << 1001 << 1;
         QTest::newRow("gap within the limit")
             << 0 << QByteArray("1040 B 1234 ALL@WW QQ3ABC 261211 T") << int(V::NeedsRequest) << 1000
             << 0;
@@ -88,11 +90,19 @@ private slots:
             << 0;
         QTest::newRow("next number carries nothing")
             << 0 << QByteArray("1001 #") << int(V::NumberSkipped) << 1001 << 0;
-        QTest::newRow("# behind") << 0 << QByteArray("990 #") << int(V::NeedsRequest) << 1000 << 0;
-        QTest::newRow("in step") << 0 << QByteArray("1000 !!") << int(V::InStep) << 1000 << 0;
+        QTest::newRow("# behind: no request")
+            << 0 << QByteArray("990    #") << int(V::Known) << 1000 << 0;
+        QTest::newRow("# at the newest: no request")
+            << 0 << QByteArray("1000   #") << int(V::Known) << 1000 << 0;
+        QTest::newRow("# ahead") << 0 << QByteArray("1005 #") << int(V::NeedsRequest) << 1000 << 0;
+        QTest::newRow("in step") << 0 << QByteArray("1000   !!") << int(V::InStep) << 1000 << 0;
         QTest::newRow("!! ahead") << 0 << QByteArray("1005 !!") << int(V::NeedsRequest) << 1000
                                   << 0;
+        QTest::newRow("!! behind: the mailbox is below us, no request")
+            << 0 << QByteArray("400    !!") << int(V::Unusable) << 1000 << 0;
         QTest::newRow("! to us") << 0 << QByteArray("1200 ! QQ1ZZZ") << int(V::Stored) << 1200 << 0;
+        QTest::newRow("! to us below the newest: the newest stays")
+            << 0 << QByteArray("990    ! QQ1ZZZ") << int(V::Stored) << 1000 << 0;
         QTest::newRow("! to us, far, listing on")
             << 1 << QByteArray("1200 ! qq1zzz") << int(V::NeedsListing) << 1000 << 0;
         QTest::newRow("! to another")
@@ -102,6 +112,17 @@ private slots:
         QTest::newRow("no space") << 0 << QByteArray("1001") << int(V::Unusable) << 1000 << 0;
         QTest::newRow("no number")
             << 0 << QByteArray("Hello QQ1ZZZ") << int(V::Unusable) << 1000 << 0;
+        QTest::newRow("a negative number") << 0 << QByteArray("-1001 B 1234 ALL@WW QQ3ABC 261211 T")
+                                           << int(V::Unusable) << 1000 << 0;
+        QTest::newRow("a negative answer")
+            << 0 << QByteArray("-5 !!") << int(V::Unusable) << 1000 << 0;
+        QTest::newRow("a signed number") << 0 << QByteArray("+1001 B 1234 ALL@WW QQ3ABC 261211 T")
+                                         << int(V::Unusable) << 1000 << 0;
+        QTest::newRow("more than a message number holds")
+            << 0 << QByteArray("4294968297 B 1234 ALL@WW QQ3ABC 261211 T") << int(V::Unusable)
+            << 1000 << 0;
+        QTest::newRow("more than a message number holds, run into text")
+            << 0 << QByteArray("4294968297: ! QQ1ZZZ") << int(V::Unusable) << 1000 << 0;
         QTest::newRow("too few digits run into text")
             << 0 << QByteArray("12x B 1234 ALL@WW QQ3ABC 261211 T") << int(V::Unusable) << 1000
             << 0;
@@ -123,8 +144,28 @@ private slots:
     void sameHeaderTwiceIsStoredOnce() {
         CaptureFixture f;
         QCOMPARE(f.capture->ClassifyUnprotoLine(header1001), UnprotoVerdict::Stored);
-        QCOMPARE(f.capture->ClassifyUnprotoLine(header1001), UnprotoVerdict::Unusable);
+        QCOMPARE(f.capture->ClassifyUnprotoLine(header1001), UnprotoVerdict::Known);
         QCOMPARE(f.headersInDefaultList(), 1);
+    }
+
+    // LinFBB answers another station's lower request in the same round: "N ! CALL" below our
+    // newest number, then the lines after N again. Nothing is filed twice and the newest
+    // number never goes back.
+    void anAnswerBelowTheNewestFilesNothingTwice() {
+        CaptureFixture f;
+        for (qint32 number = 1001; number <= 1010; ++number)
+            QCOMPARE(f.capture->ClassifyUnprotoLine(QByteArray::number(number) +
+                                                    " B 1234 ALL@WW QQ3ABC 261211 T"),
+                     UnprotoVerdict::Stored);
+        QCOMPARE(f.headersInDefaultList(), 10);
+        QCOMPARE(f.capture->ClassifyUnprotoLine("1000   ! QQ1ZZZ"), UnprotoVerdict::Stored);
+        QCOMPARE(f.store.newestNumber(), 1010);
+        for (qint32 number = 1001; number <= 1011; ++number)
+            f.capture->ClassifyUnprotoLine(QByteArray::number(number) +
+                                           " B 1234 ALL@WW QQ3ABC 261211 T");
+        QCOMPARE(f.headersInDefaultList(), 11);
+        QCOMPARE(f.store.newestNumber(), 1011);
+        QVERIFY(f.send.sent.isEmpty());
     }
 
     // Only "!!" at the newest number puts the capture in step; the gap rule takes it out.
@@ -155,7 +196,7 @@ private slots:
         QTest::addColumn<quint32>("number");
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("1000") << quint32(1000) << QByteArray("? 000003E8EB");
-        QTest::newRow("0") << quint32(0) << QByteArray("? 0000000000");
+        QTest::newRow("1") << quint32(1) << QByteArray("? 0000000101");
         QTest::newRow("all ones") << quint32(0xFFFFFFFF) << QByteArray("? FFFFFFFFFC");
         QTest::newRow("four bytes") << quint32(0x01020304) << QByteArray("? 010203040A");
         QTest::newRow("check wraps") << quint32(0x80808080) << QByteArray("? 8080808000");
@@ -170,6 +211,28 @@ private slots:
         CaptureFixture f;
         f.capture->RequestMissingHeaders();
         QCOMPARE(f.send.sent, (QByteArrayList{"C0 C FBB", "T0 ? 000003E8EB\r", "C0 C CQ"}));
+    }
+
+    // The mailbox ignores a request for 0: an empty store asks for the headers after 1.
+    void anEmptyStoreAsksFromOne() {
+        CaptureFixture f;
+        f.store.SetNewestNumber(0);
+        f.capture->RequestMissingHeaders();
+        QCOMPARE(f.send.sent, (QByteArrayList{"C0 C FBB", "T0 ? 0000000101\r", "C0 C CQ"}));
+    }
+
+    // Every frame with a gap asks for a request: a box that is not set is told once a run,
+    // while the user's own request is told each time.
+    void aWrongBoxIsToldOnceARun() {
+        CaptureFixture f(0, 0, true, "error");
+        for (int frame = 0; frame < 3; ++frame)
+            f.capture->RequestMissingHeaders();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(f.stores.takeShown(), QStringList{"väärä unproto kohde"});
+        f.capture->RequestEarlierHeaders();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(f.stores.takeShown(), QStringList{"väärä unproto kohde"});
+        QVERIFY(f.send.sent.isEmpty());
     }
 
     // Without capture or without a box nothing is sent and the user is told why.
@@ -208,10 +271,14 @@ private slots:
         QTest::newRow("cancelled: 50 back")
             << 0 << std::optional<QString>()
             << QByteArrayList{"C0 C FBB", "T0 ? 000003B6B9\r", "C0 C CQ"};
-        QTest::newRow("more than there are: from 0")
+        QTest::newRow("more than there are: from 1")
             << 0 << std::optional<QString>("5000")
-            << QByteArrayList{"C0 C FBB", "T0 ? 0000000000\r", "C0 C CQ"};
+            << QByteArrayList{"C0 C FBB", "T0 ? 0000000101\r", "C0 C CQ"};
+        QTest::newRow("all there are: from 1")
+            << 0 << std::optional<QString>("1000")
+            << QByteArrayList{"C0 C FBB", "T0 ? 0000000101\r", "C0 C CQ"};
         QTest::newRow("not a number") << 0 << std::optional<QString>("many") << QByteArrayList{};
+        QTest::newRow("a negative number") << 0 << std::optional<QString>("-5") << QByteArrayList{};
     }
     void earlierHeadersAreAskedAsFarBackAsTheUserSays() {
         QFETCH(int, port);

@@ -7,6 +7,7 @@
 #include "SimulatedTime.h"
 #include "TempProgramDir.h"
 #include "bbs/CompressedFetch.h"
+#include "bbs/UnprotoCapture.h"
 #include "core/Automation.h"
 #include "core/Engine.h"
 #include "foundation/IniFile.h"
@@ -62,6 +63,10 @@ public:
 
     bool runUntil(const std::function<bool()> &done) {
         return test::runUntil(clock, done, patienceMs);
+    }
+    // Lets `milliseconds` of simulated time pass.
+    void runFor(qint64 milliseconds) {
+        test::runUntil(clock, [] { return false; }, milliseconds);
     }
 
     MessageStore &store() { return *engine.store(); }
@@ -357,6 +362,47 @@ private slots:
         QCOMPARE(listsWith(demo, "Next"), QStringList{"ALL"});
         QCOMPARE(requestsSent(demo), 1);
         QVERIFY(!anyLinkUp(demo));
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // A store ahead of the mailbox (a restored or renumbered mailbox): LinFBB answers every
+    // request with its newest number and "!!", and says the same at each beacon. One request
+    // in a minute, and nothing else asked.
+    void aStoreAheadOfTheMailboxAsksOnce() {
+        DemoSetup demo({}, unprotoCapture(0));
+        demo.bbs->setBeaconInterval(10000);
+        const qint32 newest = demo.bbs->newestNumber() + 200;
+        demo.store().SetNewestNumber(newest);
+        demo.prompter.inputNext(QStringLiteral("0")); // the headers after the newest
+        demo.engine.unprotoCapture()->RequestEarlierHeaders();
+        demo.runFor(60000); // a minute of answers and beacons
+        QCOMPARE(requestsSent(demo), 1);
+        const QString answer = QString::number(demo.bbs->newestNumber()) + " !!";
+        QVERIFY(demo.engine.monitor().pane().text().count(answer.toLatin1()) >= 5);
+        QCOMPARE(demo.store().newestNumber(), newest);
+        QCOMPARE(demo.tnc.violationCount(), 0);
+    }
+
+    // Asked from further back than its limit, LinFBB answers "N ! CALL" with N below our
+    // newest number, then broadcasts the lines after N again: nothing is filed twice and the
+    // newest number stays.
+    void anAnswerBelowTheNewestFilesNothingTwice() {
+        DemoSetup demo({}, unprotoCapture(0));
+        demo.store().SetNewestNumber(demo.bbs->newestNumber());
+        for (int news = 0; news < 10; ++news)
+            demo.bbs->post(bulletin("News " + QByteArray::number(news)));
+        const qint32 newest = demo.bbs->newestNumber();
+        QVERIFY(demo.runUntil([&] { return demo.store().newestNumber() == newest; }));
+        QCOMPARE(demo.list("ALL").size(), std::size_t(10));
+        demo.bbs->setBackLimit(5);
+        demo.prompter.inputNext(QStringLiteral("12"));
+        demo.engine.unprotoCapture()->RequestEarlierHeaders();
+        demo.runFor(60000); // a minute of rounds
+        QVERIFY(demo.engine.monitor().pane().text().contains(QByteArray::number(newest - 5) +
+                                                             " ! QQ1ZZZ"));
+        QCOMPARE(demo.list("ALL").size(), std::size_t(10));
+        QCOMPARE(demo.store().newestNumber(), newest);
+        QCOMPARE(requestsSent(demo), 1);
         QCOMPARE(demo.tnc.violationCount(), 0);
     }
 

@@ -3,6 +3,8 @@
 #include "store/DateConversion.h"
 #include "store/ListFile.h"
 
+#include <QCoreApplication>
+
 namespace krx::test {
 
 StoreFixture::StoreFixture(const QByteArray &epurt, const QByteArray &readIni,
@@ -44,6 +46,7 @@ std::vector<HeaderRecord> StoreFixture::readList(const QString &name) const {
 }
 
 QStringList StoreFixture::takeShown() {
+    QCoreApplication::sendPostedEvents(); // the notices that wait for the handler to return
     QStringList texts;
     for (const ScriptedPrompter::Shown &shown : prompter.shown)
         texts << shown.text;

@@ -40,7 +40,8 @@ public:
     // Writes a list file of the given records (with the mark).
     void writeList(const QString &name, const std::vector<HeaderRecord> &records) const;
     std::vector<HeaderRecord> readList(const QString &name) const;
-    // The texts of the boxes shown so far, and forgets them.
+    // The texts of the boxes shown so far, the notices waiting for the event loop included,
+    // and forgets them.
     QStringList takeShown();
 };
 

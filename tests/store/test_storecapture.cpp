@@ -201,6 +201,56 @@ private slots:
         QCOMPARE(store.catalog().list(1).counters[CounterColumn::Total], 1);
     }
 
+    // Capture runs while a response is routed: its notices wait until the handler has
+    // returned, and wait for nobody.
+    void captureNoticesWaitForTheHandler_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a listing line for a missing list")
+            << 0 << QStringLiteral("Listaa NOPE.LST ei ole olemassa. Tarkista READ.INI !!");
+        QTest::newRow("an unproto header for a missing list")
+            << 1 << QStringLiteral("Listaa NOPE.LST ei ole olemassa. Tarkista READ.INI !!");
+        QTest::newRow("an unproto header without a size")
+            << 2 << QStringLiteral("messun kokoa ei saanut irti");
+    }
+    void captureNoticesWaitForTheHandler() {
+        QFETCH(int, operation);
+        QFETCH(QString, told);
+        StoreFixture f(test::standardEpurt, rule('M', '>', "NOPE.LST", "KRX"));
+        MessageStore &store = f.started();
+        QCOMPARE(f.takeShown(), QStringList{});
+        switch (operation) {
+        case 0:
+            store.ParseListLine(canonical, true);
+            break;
+        case 1:
+            store.CaptureUnprotoHeader("B 1234 KRX@WW QQ3ABC 250127 Hello", 1001);
+            break;
+        default:
+            store.CaptureUnprotoHeader("B 12x4 KRX@WW QQ3ABC 250127 Hello", 1001);
+            break;
+        }
+        QVERIFY(f.prompter.shown.empty());
+        QCOMPARE(f.takeShown(), QStringList{told});
+    }
+
+    // A rule naming a missing list is told once a listing, not once a header.
+    void aMissingRuleListIsToldOnceAListing() {
+        StoreFixture f(test::standardEpurt, rule('M', '>', "NOPE.LST", "KRX"));
+        MessageStore &store = f.started();
+        const QString told =
+            QStringLiteral("Listaa NOPE.LST ei ole olemassa. Tarkista READ.INI !!");
+        store.BeginListing();
+        for (int number = 261692; number < 261695; ++number)
+            store.ParseListLine(QByteArray(canonical).replace("261692", QByteArray::number(number)),
+                                true);
+        QCOMPARE(f.takeShown(), QStringList{told});
+        QCOMPARE(int(f.readList("ALL").size()), 3);
+        store.BeginListing();
+        store.ParseListLine(QByteArray(canonical).replace("261692", "261695"), true);
+        QCOMPARE(f.takeShown(), QStringList{told});
+    }
+
     void moveToAnotherList() {
         StoreFixture f(test::standardEpurt,
                        rule('M', '>', "dx.lst", "KRX") + rule('+', '<', "", "QQ1ZZZ"));

@@ -192,6 +192,26 @@ private slots:
         QCOMPARE(store.catalog().totals(), counters(1, 1, 0, 0, 0, 0, 0));
     }
 
+    // A box at start would hold up the channels and the TNC: the notices come after, once,
+    // however often the start is asked for.
+    void startNoticesComeAfterAndOnce() {
+        StoreFixture f;
+        f.home.write("data/DX.lst", ListFile::mark + "x");
+        MessageStore &store = f.makeStore();
+        QVERIFY(store.Start());
+        QVERIFY(f.prompter.shown.empty());
+        QVERIFY(store.Start());
+        QCOMPARE(f.takeShown().size(), 1);
+    }
+
+    void aStoreThatCannotWorkIsToldOnce() {
+        StoreFixture f("OMAT\r\n");
+        MessageStore &store = f.makeStore();
+        QVERIFY(!store.Start());
+        QVERIFY(!store.Start());
+        QCOMPARE(f.takeShown().size(), 1);
+    }
+
     void corruptListInEnglish() {
         StoreFixture f;
         f.settings.language = Language::English;

@@ -14,7 +14,10 @@ template <typename T> T takeFront(std::deque<T> &queue, const T &fallback) {
     return value;
 }
 
+// What Enter answers: the default button.
 MessageAnswer firstAnswerOf(MessageButtons buttons) {
+    if (buttons == MessageButtons::YesNoDefaultNo)
+        return MessageAnswer::No;
     return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
                ? MessageAnswer::Yes
                : MessageAnswer::Ok;
@@ -25,6 +28,10 @@ MessageAnswer firstAnswerOf(MessageButtons buttons) {
 MessageAnswer ScriptedPrompter::message(const QString &caption, const QString &text,
                                         MessageIcon icon, MessageButtons buttons) {
     shown.push_back({caption, text, icon, buttons});
+    if (whileOpen) {
+        const Shown open = shown.back(); // boxes opened meanwhile add to `shown`
+        whileOpen(open);
+    }
     return takeFront(answers_, firstAnswerOf(buttons));
 }
 

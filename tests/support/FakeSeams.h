@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace krx::test {
@@ -34,6 +35,9 @@ public:
     void fileNext(std::optional<QString> path) { files_.push_back(std::move(path)); }
 
     std::vector<Shown> shown;
+    // Runs while a message box is open (the user has not answered yet), as a modal box runs
+    // the event loop.
+    std::function<void(const Shown &)> whileOpen;
     QStringList inputPrompts;
     QStringList inputCaptions;
 

@@ -95,6 +95,33 @@ private slots:
         QCOMPARE(!login.password.isEmpty(), stillPending);
     }
 
+    // Before its line end a line may hold only the first part of a challenge: positions wait
+    // for the line end, a bracketed challenge for its closing bracket. The login stays pending.
+    void aChallengeIsAnsweredWhole_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("lineComplete");
+        QTest::addColumn<ChallengeAnswer::Outcome>("outcome");
+        using O = ChallengeAnswer::Outcome;
+        QTest::newRow("positions, the line end still to come")
+            << QByteArray("QQ2BBS> 3 1") << false << O::Incomplete;
+        QTest::newRow("positions with their line end")
+            << QByteArray("QQ2BBS> 3 1") << true << O::Answered;
+        QTest::newRow("the bracket still open")
+            << QByteArray("QQ2BBS> 3 1 5 [08524") << false << O::Incomplete;
+        QTest::newRow("the bracket closed")
+            << QByteArray("QQ2BBS> 3 1 5 [0852415395]") << false << O::Answered;
+        QTest::newRow("the prompt alone") << QByteArray("QQ2BBS> ") << false << O::NotAChallenge;
+    }
+    void aChallengeIsAnsweredWhole() {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, lineComplete);
+        QFETCH(ChallengeAnswer::Outcome, outcome);
+        QRandomGenerator random(5);
+        PendingLogin login = pending("secret");
+        QCOMPARE(AnswerChallenge(line, login, random, lineComplete).outcome, outcome);
+        QCOMPARE(login.password.isEmpty(), outcome == ChallengeAnswer::Outcome::Answered);
+    }
+
     void aSecondChallengeIsNotAnswered() {
         QRandomGenerator random(3);
         PendingLogin login = pending("secret");

@@ -153,12 +153,70 @@ private slots:
         f.linkStatus("(1) CONNECTED to QQ2BBS");
         f.response(7, "Hello\r");
         QCOMPARE(f.ended.size(), 0); // a login is pending: the wait goes on to the prompt
-        f.response(7, "QQ2BBS> 3 1 5");
+        f.response(7, "QQ2BBS> 3 1 5\r");
         QCOMPARE(f.send.texts.size(), 1);
         QVERIFY(f.send.texts[0].startsWith("cse"));
         QCOMPARE(f.ended.size(), 0);
-        f.response(7, "\r(1) QQ2BBS> ");
+        f.response(7, "(1) QQ2BBS> ");
         QCOMPARE(f.ended.size(), 1);
+    }
+
+    // A challenge is answered whole, however the records cut it: positions at their line end,
+    // even when the next line comes in the same record.
+    void aChallengeSplitOverRecordsIsAnsweredWhole_data() {
+        QTest::addColumn<QByteArrayList>("records");
+        QTest::addColumn<int>("answeredAfter"); // records
+        QTest::newRow("the positions cut")
+            << QByteArrayList{"QQ2BBS> 3 1", " 5\r", "(1) QQ2BBS> "} << 2;
+        QTest::newRow("the line end with the prompt")
+            << QByteArrayList{"QQ2BBS> 3 1 5", "\r(1) QQ2BBS> "} << 2;
+        QTest::newRow("the prompt word cut")
+            << QByteArrayList{"QQ2B", "BS> 3 1 5\r", "(1) QQ2BBS> "} << 2;
+    }
+    void aChallengeSplitOverRecordsIsAnsweredWhole() {
+        QFETCH(QByteArrayList, records);
+        QFETCH(int, answeredAfter);
+        ScriptFixture f("c QQ2BBS\r\n", "[bbs]\r\npassword=secret\r\npassword prompt=QQ2BBS>\r\n");
+        QVERIFY(f.start(procedures::connectWait));
+        f.setLinkState(LinkState::Connected);
+        f.linkStatus("(1) CONNECTED to QQ2BBS");
+        for (int record = 0; record < records.size(); ++record) {
+            f.response(7, records[record]);
+            QCOMPARE(f.send.texts.size(), record + 1 >= answeredAfter ? 1 : 0);
+        }
+        QVERIFY2(f.send.texts[0].startsWith("cse"), f.send.texts[0].constData());
+        QCOMPARE(f.ended.size(), 1);
+    }
+
+    // The record that completes the script may already hold the challenge and the prompt.
+    void theRecordThatEndsTheScriptMayHoldTheLogin() {
+        ScriptFixture f(twoHops, "[bbs]\r\npassword=secret\r\npassword prompt=QQ2BBS>\r\n");
+        QVERIFY(f.start(procedures::connectWait));
+        f.setLinkState(LinkState::Connected);
+        f.linkStatus("(1) CONNECTED to QQ3NOD");
+        f.response(7, "NOD3:QQ3NOD} *** CONNECTED to QQ2BBS\rQQ2BBS> 3 1 5\r(1) QQ2BBS> ");
+        QCOMPARE(f.send.texts.size(), 2); // the script's step, then the answer
+        QVERIFY(f.send.texts[1].startsWith("cse"));
+        QCOMPARE(f.ended.size(), 1);
+    }
+
+    // A station that never asks (a DX cluster given a password): the wait ends after
+    // loginWaitMs with a notice, nothing stays pending, and the typing shows again.
+    void theLoginWaitHasAnEnd() {
+        ScriptFixture f("c QQ5DX\r\n", "[bbs]\r\npassword=secret\r\npassword prompt=PASSWORD:\r\n");
+        QVERIFY(f.start(procedures::connectWait));
+        f.setLinkState(LinkState::Connected);
+        f.linkStatus("(1) CONNECTED to QQ5DX");
+        for (int spot = 0; spot < 9; ++spot) { // a spot every 15 s: the link is never silent
+            f.response(7, "DX de QQ6AB:     14025.0  QQ0XYZ       CQ DX   1234Z\a\a\r");
+            f.clock.advance(15000);
+        }
+        QCOMPARE(f.ended.size(), 1);
+        QCOMPARE(f.engine->procedureState().Procedure, int(procedures::none));
+        QVERIFY(f.engine->procedureState().login.password.isEmpty());
+        QVERIFY(f.engine->rx().text().contains("Kirjautumiskehotetta ei tullut 2 minuutissa"));
+        f.engine->ShowText("typed\r", 8);
+        QVERIFY(f.engine->rx().text().contains("typed"));
     }
 
     // The sys command: the station's challenge is answered (MD5 over the bracketed number and
@@ -175,6 +233,35 @@ private slots:
         f.response(7, "Ok\r(1) QQ2BBS BBS (H for help) >\r");
         QCOMPARE(f.engine->procedureState().Procedure, int(procedures::none));
         QVERIFY(!f.engine->procedures().isRunning(ProcedureFamily::SysopLoginWait));
+    }
+
+    // The sysop challenge in two records, its bracket closed before its line end: answered
+    // once, with the whole challenge.
+    void aSysopChallengeSplitOverTwoRecords() {
+        ChannelFixture f([](Settings &s) { s.homeBbs = "QQ2BBS"; });
+        f.setLinkState(LinkState::Connected);
+        f.engine->SysopLogin({"SecretPw2025", "SYS", "QQ2BBS-0>", true});
+        f.response(7, "QQ2BBS-0>  3 1 5");
+        QCOMPARE(f.send.texts, QByteArrayList{"SYS\r"});
+        f.response(7, " 2 4 [a7Xk20Qz9B]");
+        QCOMPARE(f.send.texts.last(), QByteArray("89f8bbcb941be3aec999fcddef6c6001\r"));
+        f.response(7, "\r"); // the challenge line is no prompt
+        QCOMPARE(f.engine->procedureState().Procedure, int(procedures::sysopLogin));
+        f.response(7, "Ok\r(1) QQ2BBS BBS (H for help) >\r");
+        QCOMPARE(f.engine->procedureState().Procedure, int(procedures::none));
+        QCOMPARE(f.send.texts.size(), 2);
+    }
+
+    void theSysopWaitHasAnEnd() {
+        ChannelFixture f([](Settings &s) { s.homeBbs = "QQ2BBS"; });
+        f.setLinkState(LinkState::Connected);
+        f.engine->SysopLogin({"SecretPw2025", "SYS", "QQ2BBS-0>", true});
+        f.clock.advance(QsoChannel::loginWaitMs - 1000);
+        QCOMPARE(f.engine->procedureState().Procedure, int(procedures::sysopLogin));
+        f.clock.advance(1000);
+        QCOMPARE(f.engine->procedureState().Procedure, int(procedures::none));
+        QVERIFY(!f.engine->procedures().isRunning(ProcedureFamily::SysopLoginWait));
+        QVERIFY(f.engine->procedureState().login.password.isEmpty());
     }
 
     void sysopLoginWithoutAPasswordSendsNothing() {

@@ -260,6 +260,10 @@ private slots:
         QTest::newRow("special spot starts no quiet period")
             << true << spot << QByteArray("QQ9ZZ") << 30000 << false << QStringList{"dxspecial.wav"}
             << false;
+        QTest::newRow("special string with letters beyond ASCII, either case")
+            << true << QByteArray("DX de QQ3AA: 14025.0 OH9ZZ K\xe4rk\xf6l\xe4\a\a\r")
+            << QByteArray("K\xc4RK\xd6L\xc4") << 30000 << false << QStringList{"dxspecial.wav"}
+            << false;
         QTest::newRow("spot without the special string")
             << true << spot << QByteArray("QQ8YY") << 30000 << false << QStringList{"dx.wav"}
             << true;

@@ -1,6 +1,7 @@
-// The mailbox's unproto header service as the host sees it on channel 0: the header of each
-// new message broadcast to FBB, answers to requests "? MMMMMMMMCC" sent unproto to the
-// mailbox, and broadcasts dropped on purpose to leave gaps.
+// The mailbox's unproto header service as the host sees it on channel 0, as LinFBB runs it:
+// every 5 s a round broadcasts the header lines after its position to FBB and answers the
+// requests "? MMMMMMMMCC" sent unproto to the mailbox; broadcasts dropped on purpose leave
+// gaps.
 
 #include "FakeClock.h"
 #include "HostLine.h"
@@ -52,6 +53,9 @@ struct World {
         return frames;
     }
 
+    // Lets `count` broadcast rounds go by.
+    void rounds(int count) { clock.advance(count * UnprotoService::roundMs); }
+
     FakeClock clock{QDateTime(QDate(2026, 12, 11), QTime(14, 37, 5), Qt::UTC)};
     Tnc tnc{clock};
     HostLine host{tnc};
@@ -69,9 +73,10 @@ BbsStation::Message bulletin(const QByteArray &subject) {
 }
 
 // The mailbox's own header lines for its last messages.
-const QByteArray line998 = "998 B 4189 KRX@WW QQ4DEF 261211 Message 998\r";
-const QByteArray line999 = "999 B 4226 DX@WW QQ3ABC 261211 Message 999\r";
-const QByteArray line1000 = "1000 B 4263 SALE@WW QQ3ABC 261211 Message 1000\r";
+const QByteArray line998 = "998    B   4189 KRX   @WW     QQ4DEF 261211 Message 998\r";
+const QByteArray line999 = "999    B   4226 DX    @WW     QQ3ABC 261211 Message 999\r";
+const QByteArray line1000 = "1000   B   4263 SALE  @WW     QQ3ABC 261211 Message 1000\r";
+const QByteArray lastThree = line998 + line999 + line1000;
 
 } // namespace
 
@@ -84,15 +89,45 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("bulletin") << 899 << line1000;
         QTest::newRow("private with a route")
-            << 895 << QByteArray("996 P 4115 QQ5XYZ@QQ9BBS QQ3ABC 261211 Message 996\r");
+            << 895 << QByteArray("996    P   4115 QQ5XYZ@QQ9BBS QQ3ABC 261211 Message 996\r");
         QTest::newRow("private without a route")
-            << 890 << QByteArray("991 P 3930 QQ1ZZZ QQ3ABC 261211 Message 991\r");
+            << 890 << QByteArray("991    P   3930 QQ1ZZZ        QQ3ABC 261211 Message 991\r");
     }
     void headerLinesOfTheMessageBase() {
         QFETCH(int, index);
         QFETCH(QByteArray, line);
         const BbsStation bbs("QQ2BBS", BbsStation::ListingForm::Fbb, 900);
         QCOMPARE(BbsStation::unprotoLine(bbs.messages().at(std::size_t(index))), line);
+    }
+
+    // FBB broadcasts bulletins and end-user private mail; anything else is a number without a
+    // message.
+    void numbersWithoutALineGoAsHash_data() {
+        QTest::addColumn<qint32>("number");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("bulletin") << 1000 << line1000;
+        QTest::newRow("private to a user")
+            << 991 << QByteArray("991    P   3930 QQ1ZZZ        QQ3ABC 261211 Message 991\r");
+        QTest::newRow("private with a route") << 996 << QByteArray("996    #\r");
+        QTest::newRow("killed") << 999 << QByteArray("999    #\r");
+    }
+    void numbersWithoutALineGoAsHash() {
+        QFETCH(qint32, number);
+        QFETCH(QByteArray, line);
+        BbsStation bbs("QQ2BBS", BbsStation::ListingForm::Fbb, 900);
+        bbs.kill(999);
+        QCOMPARE(bbs.broadcastLine(number), line);
+    }
+
+    void longFieldsAreCutAsFbbCutsThem() {
+        BbsStation::Message m = bulletin(QByteArray(40, 'x'));
+        m.number = 5301;
+        m.type = "B";
+        m.route = "QQ9BBS.#QQ.FIN";
+        m.size = 2000000;
+        m.date = "261211";
+        QCOMPARE(BbsStation::unprotoLine(m),
+                 "5301   B 999999 ALL   @QQ9BBS QQ3ABC 261211 " + QByteArray(34, 'x') + '\r');
     }
 
     // A new message: a code 5 header from the mailbox to FBB, then its line as code 6, in
@@ -105,14 +140,14 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("bulletin, type filled in")
             << false << QByteArray() << QByteArray("WW") << mailboxHeader
-            << QByteArray("1001 B 1234 ALL@WW QQ3ABC 261211 Test broadcast\r");
+            << QByteArray("1001   B   1234 ALL   @WW     QQ3ABC 261211 Test broadcast\r");
         QTest::newRow("private, no route")
             << false << QByteArray("PN") << QByteArray() << mailboxHeader
-            << QByteArray("1001 P 1234 ALL QQ3ABC 261211 Test broadcast\r");
+            << QByteArray("1001   P   1234 ALL           QQ3ABC 261211 Test broadcast\r");
         QTest::newRow("AGWPE style")
             << true << QByteArray("B$") << QByteArray("WW")
-            << QByteArray("1:Fm QQ2BBS To FBB <UI pid=F0 Len=48 >[00:00:00]")
-            << QByteArray("1001 B 1234 ALL@WW QQ3ABC 261211 Test broadcast\r");
+            << QByteArray("1:Fm QQ2BBS To FBB <UI pid=F0 Len=59 >[00:00:05]")
+            << QByteArray("1001   B   1234 ALL   @WW     QQ3ABC 261211 Test broadcast\r");
     }
     void postingBroadcastsTheHeader() {
         QFETCH(bool, agwpe);
@@ -127,6 +162,8 @@ private slots:
         message.type = type;
         message.route = route;
         QCOMPARE(world.bbs->post(message), 1001);
+        QCOMPARE(world.host.pollAll(0), QByteArrayList{}); // it waits for the next round
+        world.rounds(1);
         QCOMPARE(world.host.pollAll(0),
                  (QByteArrayList{textAnswer(0, 5, header), dataAnswer(0, 6, line)}));
         QCOMPARE(world.bbs->newestNumber(), 1001);
@@ -138,27 +175,33 @@ private slots:
         QVERIFY(world.bbs->kill(1000));
         QCOMPARE(world.bbs->post(bulletin("one")), 1001);
         QCOMPARE(world.bbs->post(bulletin("two")), 1002);
-        QCOMPARE(world.mailboxFrames(), (QByteArrayList{"1001 B 1234 ALL@WW QQ3ABC 261211 one\r",
-                                                        "1002 B 1234 ALL@WW QQ3ABC 261211 two\r"}));
+        world.rounds(1);
+        // One round, one frame: as many lines as fit in 250 characters.
+        QCOMPARE(world.mailboxFrames(),
+                 QByteArrayList{"1001   B   1234 ALL   @WW     QQ3ABC 261211 one\r"
+                                "1002   B   1234 ALL   @WW     QQ3ABC 261211 two\r"});
         QVERIFY(!world.bbs->kill(1000));
     }
 
-    // Requests sent to a box, each answer line in a frame of its own.
+    // Requests sent to a box are answered in the next round; the lines after a number within
+    // the back limit follow from the round after.
     void answersRequests_data() {
         QTest::addColumn<QByteArray>("box");
         QTest::addColumn<QByteArray>("request");
         QTest::addColumn<QByteArrayList>("frames");
-        QTest::newRow("three behind") << QByteArray("QQ2BBS") << QByteArray("? 000003E5E8")
-                                      << QByteArrayList{line998, line999, line1000};
-        QTest::newRow("lower-case digits") << QByteArray("QQ2BBS") << QByteArray("? 000003e5e8")
-                                           << QByteArrayList{line998, line999, line1000};
+        QTest::newRow("three behind")
+            << QByteArray("QQ2BBS") << QByteArray("? 000003E5E8") << QByteArrayList{lastThree};
+        QTest::newRow("lower-case digits")
+            << QByteArray("QQ2BBS") << QByteArray("? 000003e5e8") << QByteArrayList{lastThree};
         QTest::newRow("through a digipeater")
             << QByteArray("QQ2BBS, QQ3NOD-6") << QByteArray("? 000003E5E8")
-            << QByteArrayList{line998, line999, line1000};
+            << QByteArrayList{lastThree};
         QTest::newRow("in step") << QByteArray("QQ2BBS") << QByteArray("? 000003E8EB")
-                                 << QByteArrayList{"1000 !!\r"};
-        QTest::newRow("ahead of the mailbox") << QByteArray("QQ2BBS") << QByteArray("? 000003EDF0")
-                                              << QByteArrayList{"1000 ! QQ1ZZZ\r"};
+                                 << QByteArrayList{"1000   !!\r"};
+        QTest::newRow("ahead of the mailbox")
+            << QByteArray("QQ2BBS") << QByteArray("? 000003EDF0") << QByteArrayList{"1000   !!\r"};
+        QTest::newRow("for 0: no request")
+            << QByteArray("QQ2BBS") << QByteArray("? 0000000000") << QByteArrayList{};
         QTest::newRow("wrong check value")
             << QByteArray("QQ2BBS") << QByteArray("? 000003E5E9") << QByteArrayList{};
         QTest::newRow("check value missing")
@@ -172,6 +215,8 @@ private slots:
         QFETCH(QByteArrayList, frames);
         World world;
         world.request(box, request);
+        QCOMPARE(world.mailboxFrames(), QByteArrayList{});
+        world.rounds(2);
         QCOMPARE(world.mailboxFrames(), frames);
         QCOMPARE(world.tnc.violationCount(), 0);
     }
@@ -183,13 +228,13 @@ private slots:
         QTest::addColumn<QByteArray>("box");
         QTest::addColumn<QByteArrayList>("frames");
         QTest::newRow("a number without a message")
-            << 0 << QByteArray("QQ2BBS") << QByteArrayList{line998, "999 #\r", line1000};
+            << 0 << QByteArray("QQ2BBS") << QByteArrayList{line998 + "999    #\r" + line1000};
         QTest::newRow("a refused caller")
-            << 1 << QByteArray("QQ2BBS") << QByteArrayList{"1000 / QQ1ZZZ\r"};
+            << 1 << QByteArray("QQ2BBS") << QByteArrayList{"1000   / QQ1ZZZ\r"};
         QTest::newRow("further behind than the back limit")
-            << 2 << QByteArray("QQ2BBS") << QByteArrayList{"998 ! QQ1ZZZ\r", line999, line1000};
-        QTest::newRow("box FBB") << 3 << QByteArray("FBB")
-                                 << QByteArrayList{line998, line999, line1000};
+            << 2 << QByteArray("QQ2BBS")
+            << QByteArrayList{"998    ! QQ1ZZZ\r" + line999 + line1000};
+        QTest::newRow("box FBB") << 3 << QByteArray("FBB") << QByteArrayList{lastThree};
         QTest::newRow("box FBB, not its own call any more")
             << 3 << QByteArray("QQ2BBS") << QByteArrayList{};
     }
@@ -213,17 +258,57 @@ private slots:
             break;
         }
         world.request(box, "? 000003E5E8");
+        world.rounds(2);
         QCOMPARE(world.mailboxFrames(), frames);
     }
 
+    // Far behind: the caller's unread private message after the number asked for is told
+    // first ("110 ! QQ1ZZZ" and its line); the lines after the back limit follow, a frame of
+    // at most 250 characters a round.
     void answersFarBehindWithTheDefaultLimit() {
         World world;
         world.request("QQ2BBS", "? 0000006565"); // 101
+        world.rounds(1);
+        QCOMPARE(world.mailboxFrames(),
+                 QByteArrayList{"110    ! QQ1ZZZ\r" + world.bbs->broadcastLine(111)});
+        world.rounds(200);
         const QByteArrayList frames = world.mailboxFrames();
-        QCOMPARE(frames.size(), 501);
-        QCOMPARE(frames.front(), QByteArray("500 ! QQ1ZZZ\r"));
-        QVERIFY2(frames.at(1).startsWith("501 "), frames.at(1).constData());
-        QCOMPARE(frames.back(), line1000);
+        QByteArray expected;
+        for (qint32 number = 501; number <= 1000; ++number)
+            expected += world.bbs->broadcastLine(number);
+        QCOMPARE(frames.join(), expected);
+        for (const QByteArray &frame : frames)
+            QVERIFY(frame.size() <= UnprotoService::frameLimit);
+    }
+
+    // Two requests in one round: the last one that has something to say is broadcast, and
+    // once one was answered from within the back limit the other gets no lines.
+    void oneRoundTellsTheLastAnswer() {
+        World world;
+        world.bbs->setBackLimit(2);
+        world.request("QQ2BBS", "? 000003E8EB"); // 1000, in step
+        world.request("QQ2BBS", "? 000003E5E8"); // 997, further back than the limit
+        world.rounds(1);
+        QCOMPARE(world.mailboxFrames(), QByteArrayList{"1000   !!\r"});
+        world.rounds(1);
+        QCOMPARE(world.mailboxFrames(), QByteArrayList{line999 + line1000});
+    }
+
+    // The beacon says where the mailbox stands while its broadcasts are there; not while it
+    // catches up.
+    void theBeaconTellsTheNewestWhenInStep() {
+        World world;
+        world.bbs->setBeaconInterval(7000);
+        world.clock.advance(7000);
+        QCOMPARE(world.mailboxFrames(), QByteArrayList{"1000   !!\r"});
+        world.request("QQ2BBS", "? 000003DEE1"); // 990
+        world.clock.advance(21000);
+        QByteArrayList frames = world.mailboxFrames();
+        QCOMPARE(frames.takeLast(), QByteArray("1000   !!\r"));
+        QByteArray caughtUp;
+        for (qint32 number = 991; number <= 1000; ++number)
+            caughtUp += world.bbs->broadcastLine(number);
+        QCOMPARE(frames.join(), caughtUp);
     }
 
     // Dropped broadcasts leave a gap that a request closes.
@@ -233,12 +318,14 @@ private slots:
         QCOMPARE(world.bbs->post(bulletin("one")), 1001);
         QCOMPARE(world.bbs->post(bulletin("two")), 1002);
         QCOMPARE(world.bbs->post(bulletin("three")), 1003);
-        QCOMPARE(world.mailboxFrames(), QByteArrayList{"1003 B 1234 ALL@WW QQ3ABC 261211 three\r"});
+        world.rounds(1);
+        const QByteArray one = "1001   B   1234 ALL   @WW     QQ3ABC 261211 one\r";
+        const QByteArray two = "1002   B   1234 ALL   @WW     QQ3ABC 261211 two\r";
+        const QByteArray three = "1003   B   1234 ALL   @WW     QQ3ABC 261211 three\r";
+        QCOMPARE(world.mailboxFrames(), QByteArrayList{three});
         world.request("QQ2BBS", "? 000003E8EB");
-        QCOMPARE(world.mailboxFrames(),
-                 (QByteArrayList{"1001 B 1234 ALL@WW QQ3ABC 261211 one\r",
-                                 "1002 B 1234 ALL@WW QQ3ABC 261211 two\r",
-                                 "1003 B 1234 ALL@WW QQ3ABC 261211 three\r"}));
+        world.rounds(2);
+        QCOMPARE(world.mailboxFrames(), QByteArrayList{one + two + three});
     }
 
     void postsNewBulletinsEverySoOften() {
@@ -247,11 +334,12 @@ private slots:
         QCOMPARE(world.mailboxFrames(), QByteArrayList());
         world.clock.advance(100);
         QCOMPARE(world.mailboxFrames(),
-                 QByteArrayList{"1001 B 1853 KRX@WW QQ3ABC 261211 New node QQ3NOD-6 on air\r"});
+                 QByteArrayList{
+                     "1001   B   1853 KRX   @WW     QQ3ABC 261211 New node QQ3NOD-6 on air\r"});
         world.clock.advance(60000);
         const QByteArrayList second = world.mailboxFrames();
         QCOMPARE(second.size(), 1);
-        QVERIFY2(second.front().startsWith("1002 B "), second.front().constData());
+        QVERIFY2(second.front().startsWith("1002   B "), second.front().constData());
         QCOMPARE(world.bbs->newestNumber(), 1002);
     }
 };

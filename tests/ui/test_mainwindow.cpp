@@ -781,6 +781,35 @@ private slots:
         QCOMPARE(debug->toolbarImage()->pixmap().toImage(), toolbarIcons[3].pixmap(32).toImage());
     }
 
+    // Esc or the close button on the F4 chooser chooses nothing: the channel is free again and
+    // F4 opens a new chooser on it.
+    void closingTheChooserGivesTheChannelBack_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("the close button") << false;
+    }
+    void closingTheChooserGivesTheChannelBack() {
+        QFETCH(bool, escape);
+        Fixture f(Fixture::settings(0, 2), true, Fixture::twoLists, {},
+                  {{"autocon/bbs.txt", "c QQ2BBS\r\n"}});
+        f.engine->selectChannel(1);
+        f.window->runCommand(Command::ConnectTo);
+        QPointer<TYhteys> chooser = f.window->findChild<TYhteys *>();
+        QVERIFY(chooser);
+        QVERIFY(f.engine->channel(1)->channelState().automation_claimed);
+        if (escape)
+            QTest::keyClick(chooser, Qt::Key_Escape);
+        else
+            chooser->close();
+        QVERIFY(!f.engine->channel(1)->channelState().automation_claimed);
+        QVERIFY(!chooser || !chooser->isVisible());
+        f.window->runCommand(Command::ConnectTo);
+        const QList<TYhteys *> choosers = f.window->findChildren<TYhteys *>();
+        QVERIFY(std::any_of(choosers.begin(), choosers.end(),
+                            [](const TYhteys *open) { return open->isVisible(); }));
+        QVERIFY(f.prompter.shown.empty());
+    }
+
     void helpOpensTheManual() {
         Fixture f(Fixture::settings(0, 1));
         f.window->runCommand(Command::Contents);

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -49,6 +50,30 @@ private slots:
         QCOMPARE(buttonTextsOfABox(prompter, this), (QStringList{"Ei", "Kyllä", "Peru"}));
         QVERIFY(!words.install(Language::English));
         QCOMPARE(buttonTextsOfABox(prompter, this), (QStringList{"Cancel", "No", "Yes"}));
+    }
+
+    // A question whose Yes undoes work (cancel the running transfer?) has No as its default:
+    // Enter answers No, and so does Esc.
+    void noIsTheDefaultOfAQuestionThatUndoesWork_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+    void noIsTheDefaultOfAQuestionThatUndoesWork() {
+        QFETCH(int, key);
+        QtPrompter prompter;
+        bool defaultIsNo = false;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible()) {
+                    defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+                    QTest::keyClick(box, Qt::Key(key));
+                }
+        });
+        QVERIFY(prompter.message(QStringLiteral("Keskeytys"), QStringLiteral("?"),
+                                 MessageIcon::Question,
+                                 MessageButtons::YesNoDefaultNo) == MessageAnswer::No);
+        QVERIFY(defaultIsNo);
     }
 
     // A file that is appended to loses nothing: its save dialog asks no "replace?" question.

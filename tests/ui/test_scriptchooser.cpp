@@ -70,6 +70,40 @@ private slots:
         QVERIFY(!chosen[0][1].value<std::optional<QString>>());
     }
 
+    // Esc and the window's close button choose nothing, and say so once; Esc in the editor
+    // goes back to the list.
+    void escAndTheCloseButtonReportNothing_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("the close button") << false;
+    }
+    void escAndTheCloseButtonReportNothing() {
+        QFETCH(bool, escape);
+        Fixture f;
+        QSignalSpy chosen(f.chooser, &TYhteys::chosen);
+        f.chooser->show();
+        if (escape)
+            QTest::keyClick(f.chooser, Qt::Key_Escape);
+        else
+            f.chooser->close();
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen[0][0].toInt(), 2);
+        QVERIFY(!chosen[0][1].value<std::optional<QString>>());
+        QVERIFY(!f.chooser || !f.chooser->isVisible());
+    }
+
+    void escInTheEditorGoesBackToTheList() {
+        Fixture f;
+        QSignalSpy chosen(f.chooser, &TYhteys::chosen);
+        f.chooser->show();
+        f.chooser->Muokkaa1Click();
+        QVERIFY(f.chooser->isEditing());
+        QTest::keyClick(f.chooser, Qt::Key_Escape);
+        QVERIFY(!f.chooser->isEditing());
+        QVERIFY(f.chooser->isVisible());
+        QVERIFY(chosen.isEmpty());
+    }
+
     // New: ".txt" is added unless the name ends in it, in any case; a name with a folder in
     // it is refused and nothing is written.
     void newScriptNames_data() {

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <cctype>
 
 namespace krx::tncsim {
 
@@ -18,27 +19,6 @@ constexpr qsizetype maxCallLength = 6;
 
 QByteArrayList wordsOf(const QByteArray &line) {
     return line.simplified().split(' ');
-}
-
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// "? " + the number in 8 hexadecimal digits + the sum of its four bytes, modulo 256, in 2.
-// Nothing for any other text or a wrong sum. Either case of digit is taken, as FBB reads it.
-std::optional<quint32> requestedNumber(const QByteArray &text) {
-    const QByteArray request = text.trimmed();
-    constexpr qsizetype digits = 10;
-    if (request.size() != 2 + digits || !request.startsWith("? ") ||
-        !std::all_of(request.begin() + 2, request.end(), isHexDigit))
-        return std::nullopt;
-    const quint32 number = request.mid(2, 8).toUInt(nullptr, 16);
-    const uint check = request.mid(10, 2).toUInt(nullptr, 16);
-    const uint sum =
-        (number & 0xff) + ((number >> 8) & 0xff) + ((number >> 16) & 0xff) + (number >> 24);
-    if (sum % 256 != check)
-        return std::nullopt;
-    return number;
 }
 
 // A body made from the message's number, so that a test can tell exactly what was read.
@@ -157,7 +137,7 @@ private:
 
 BbsStation::BbsStation(const QByteArray &call, ListingForm form, int messageCount,
                        qint64 postIntervalMs)
-    : Station(call), form_(form), box_(Callsign::normalized(call)) {
+    : Station(call), form_(form) {
     static const QByteArray bulletinTo[] = {"ALL", "KRX", "DX", "SALE"};
     const qint32 first = form == ListingForm::Canonical ? firstNumber : firstFbbNumber;
     newest_ = first - 1;
@@ -185,6 +165,13 @@ BbsStation::BbsStation(const QByteArray &call, ListingForm form, int messageCoun
     }
     if (postIntervalMs > 0)
         posting_.emplace(postIntervalMs, postIntervalMs);
+    unproto_ = std::make_unique<UnprotoService>(
+        call, UnprotoService::Mailbox{[this] { return newest_; },
+                                      [this](qint32 number) { return broadcastLine(number); },
+                                      [this](const QByteArray &caller, qint64 after, qint64 upTo) {
+                                          return unreadPrivate(caller, after, upTo);
+                                      },
+                                      [this](const QByteArray &frame) { broadcast(frame); }});
 }
 
 QByteArray BbsStation::prompt() const {
@@ -220,9 +207,41 @@ QByteArray BbsStation::readAnswer(const Message &m) const {
 }
 
 QByteArray BbsStation::unprotoLine(const Message &m) {
-    const QByteArray to = m.route.isEmpty() ? m.to : m.to + '@' + m.route;
-    return QByteArray::number(m.number) + ' ' + m.type.left(1) + ' ' + QByteArray::number(m.size) +
-           ' ' + to + ' ' + m.from + ' ' + m.date + ' ' + m.subject + '\r';
+    constexpr qsizetype routeColumns = 7;
+    constexpr qsizetype subjectLimit = 34;
+    constexpr qint32 largestSize = 999999;
+    QByteArray route;
+    if (!m.route.isEmpty()) {
+        route = "@";
+        for (const char c : m.route) {
+            if (!std::isalnum(uchar(c)) || route.size() == routeColumns)
+                break;
+            route += c;
+        }
+    }
+    const qint32 size = m.size > 1000000 ? largestSize : m.size;
+    return UnprotoService::numberField(m.number) + ' ' + m.type.left(1) + ' ' +
+           QByteArray::number(size).rightJustified(6, ' ') + ' ' + m.to.leftJustified(6, ' ') +
+           route.leftJustified(routeColumns, ' ') + ' ' + m.from.leftJustified(6, ' ') + ' ' +
+           m.date + ' ' + m.subject.left(subjectLimit) + '\r';
+}
+
+// FBB shows bulletins and end-user private mail; a private message with a route, or one to
+// KILL or WP, goes as a number without a message.
+QByteArray BbsStation::broadcastLine(qint32 number) const {
+    const Message *m = message(number);
+    const bool shown =
+        m && m->to != "KILL" && m->to != "WP" && (m->type.startsWith('B') || m->route.isEmpty());
+    return shown ? unprotoLine(*m) : UnprotoService::numberField(number) + " #\r";
+}
+
+std::optional<qint32> BbsStation::unreadPrivate(const QByteArray &caller, qint64 after,
+                                                qint64 upTo) const {
+    for (const Message &m : messages_)
+        if (m.number > after && m.number <= upTo && m.type.startsWith('P') &&
+            Callsign::same(m.to, caller))
+            return m.number;
+    return std::nullopt;
 }
 
 qint32 BbsStation::post(Message message) {
@@ -235,10 +254,6 @@ qint32 BbsStation::post(Message message) {
     if (message.date.isEmpty())
         message.date = now.toString(QStringLiteral("yyMMdd")).toLatin1();
     messages_.push_back(message);
-    if (dropsLeft_ > 0)
-        --dropsLeft_;
-    else
-        broadcast({unprotoLine(message)});
     return message.number;
 }
 
@@ -246,61 +261,21 @@ bool BbsStation::kill(qint32 number) {
     return std::erase_if(messages_, [number](const Message &m) { return m.number == number; }) > 0;
 }
 
-void BbsStation::setUnprotoBox(const QByteArray &call) {
-    box_ = Callsign::normalized(call);
-}
-
-void BbsStation::refuseUnprotoFrom(const QByteArray &call) {
-    refused_ << Callsign::normalized(call);
-}
-
-QByteArrayList BbsStation::answerRequest(qint64 asked, const QByteArray &caller) const {
-    const QByteArray call = Callsign::normalized(caller);
-    const QByteArray newest = QByteArray::number(newest_);
-    if (refused_.contains(call))
-        return {newest + " / " + call + '\r'};
-    if (asked == newest_)
-        return {newest + " !!\r"};
-    // A caller ahead of the mailbox (after a renumbering) is told where the mailbox stands.
-    if (asked > newest_)
-        return {newest + " ! " + call + '\r'};
-    QByteArrayList lines;
-    qint64 after = asked;
-    if (newest_ - asked > backLimit_) {
-        after = newest_ - backLimit_;
-        lines << QByteArray::number(after) + " ! " + call + '\r';
-    }
-    auto message = std::lower_bound(messages_.begin(), messages_.end(), after + 1,
-                                    [](const Message &m, qint64 n) { return m.number < n; });
-    for (qint64 number = after + 1; number <= newest_; ++number) {
-        if (message != messages_.end() && message->number == number)
-            lines << unprotoLine(*message++);
-        else
-            lines << QByteArray::number(number) + " #\r";
-    }
-    return lines;
-}
-
 void BbsStation::heardUnproto(const QByteArray &fromCall, const QByteArray &toCall,
                               const QByteArray &data) {
-    if (!Callsign::same(toCall, box_))
-        return;
-    if (const auto asked = requestedNumber(data))
-        broadcast(answerRequest(*asked, fromCall));
+    unproto_->heard(fromCall, toCall, data);
 }
 
-void BbsStation::broadcast(const QByteArrayList &lines) {
-    if (!isAttached())
-        return;
-    for (const QByteArray &line : lines)
-        network().sendUnproto(*this, broadcastCall, line);
+void BbsStation::broadcast(const QByteArray &frame) {
+    if (isAttached())
+        network().sendUnproto(*this, broadcastCall, frame);
 }
 
 void BbsStation::timePassed(qint64 milliseconds) {
-    if (!posting_)
-        return;
-    for (int posts = posting_->elapse(milliseconds); posts > 0; --posts)
-        postBulletin();
+    if (posting_)
+        for (int posts = posting_->elapse(milliseconds); posts > 0; --posts)
+            postBulletin();
+    unproto_->timePassed(milliseconds);
 }
 
 // A bulletin of the kind a mailbox gathers all day.

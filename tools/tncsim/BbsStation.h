@@ -5,6 +5,7 @@
 #include "tncsim/LineBuffer.h"
 #include "tncsim/Period.h"
 #include "tncsim/Station.h"
+#include "tncsim/UnprotoService.h"
 
 #include <QByteArrayList>
 #include <algorithm>
@@ -52,15 +53,11 @@ namespace krx::tncsim {
 // and so does each forwarding command ("F<5213", "FA", "F>") with its first word. A mailbox
 // may also refuse "F<" alone to a station it took the identifier from, in the same words.
 //
-// It also keeps FBB's unproto header service. Every new message's header goes out as a UI
-// frame to FBB, one line a frame: "5301 B 1234 ALL@WW QQ3ABC 261211 Subject". A UI frame to
-// the mailbox's unproto box (its own call unless set) reading "? " + M in 8 hexadecimal digits
-// + the sum of M's four bytes modulo 256 in 2 is a request for everything after M: a header
-// line for each number up to the newest, "N #" for a number without a message, "N !!" when M
-// is the newest, "N / CALL" to a caller that is refused and "N ! CALL" (the caller's newest is
-// now N) when M is ahead of the newest or further behind than the back limit; in that last
-// case the lines after N follow, as FBB limits a list to its "maximum backward number". A
-// request with a wrong check value goes unanswered.
+// It also keeps FBB's unproto header service (see UnprotoService): every new message's header
+// goes out as a UI frame to FBB in LinFBB's form, "261501 B   1234 ALL   @WW     QQ3ABC 261211
+// Subject", and requests "? MMMMMMMMCC" sent unproto to the mailbox's box (its own call unless
+// set) are answered as LinFBB answers them. A private message to the asking call counts as
+// unread: the simulator keeps no read state.
 class BbsStation final : public Station {
 public:
     // The listing line forms: the program's own (number, "BF", size, to, @route, from,
@@ -112,8 +109,6 @@ public:
     static constexpr char sysopPassword[] = "jkshdfkjasdfuweiuryiusdfashdf";
     // Where header broadcasts and request answers go.
     static constexpr char broadcastCall[] = "FBB";
-    // FBB's own configuration ships with 500 as the maximum backward number.
-    static constexpr int defaultBackLimit = 500;
 
     // With a posting interval the mailbox posts a new bulletin every so often, first after
     // one interval; 0 never.
@@ -147,31 +142,36 @@ public:
     const QByteArrayList &heard() const { return heard_; }
     QByteArray prompt() const;
     QByteArray listingLine(const Message &message) const;
-    // "5301 B 1234 ALL@WW QQ3ABC 261211 Subject\r"; without a route "... 1234 QQ1ZZZ QQ3ABC ...".
+    // The header line as LinFBB broadcasts it: "%-6ld %c %6ld %-6s%s %-6s %s %s\r", the route
+    // as "@" and up to six letters and digits in seven columns, the subject cut to 34.
     static QByteArray unprotoLine(const Message &message);
+    // The line broadcast for a number: its header, or "N     #" for a number without a message
+    // or one FBB does not show (a private message with a route, to KILL or WP).
+    QByteArray broadcastLine(qint32 number) const;
 
-    // Files the message under the number after the newest and broadcasts its header (unless
-    // a drop is due); returns the number. An empty type, date or time is filled in.
+    // Files the message under the number after the newest, whose header the next broadcast
+    // round sends (unless a drop is due); returns the number. An empty type, date or time is
+    // filled in.
     qint32 post(Message message);
     // The message goes; its number stays used and is answered with "#". False when the
     // number has no message.
     bool kill(qint32 number);
     qint32 newestNumber() const { return newest_; }
 
-    const QByteArray &unprotoBox() const { return box_; }
-    void setUnprotoBox(const QByteArray &call);
-    // Requests from the call are answered "N / CALL".
-    void refuseUnprotoFrom(const QByteArray &call);
-    // The most lines a request is answered with; 0 answers every request from behind with "!".
-    void setBackLimit(int lines) { backLimit_ = std::max(lines, 0); }
+    const QByteArray &unprotoBox() const { return unproto_->box(); }
+    void setUnprotoBox(const QByteArray &call) { unproto_->setBox(call); }
+    // Requests from the call are answered "N     / CALL".
+    void refuseUnprotoFrom(const QByteArray &call) { unproto_->refuse(call); }
+    // The most messages a request reaches back ("maximum backward number", 500 by default).
+    void setBackLimit(int lines) { unproto_->setBackLimit(lines); }
+    // A beacon every so often says "N     !!" while the broadcasts are at the newest message.
+    void setBeaconInterval(qint64 milliseconds) { unproto_->setBeaconInterval(milliseconds); }
     // The next `count` posted messages are filed without their header broadcast.
-    void dropBroadcasts(int count) { dropsLeft_ = std::max(count, 0); }
+    void dropBroadcasts(int count) { unproto_->dropNext(count); }
     // Every user connecting from now on has paging on, `lines` to a page; 0 turns it off.
     void setPaging(int lines = defaultPageLines) { pageLines_ = std::max(lines, 0); }
     // Posts a bulletin to ALL with a body of that kind; returns its number.
     qint32 postHostileBulletin(HostileBody body);
-    // The lines a request for the numbers after `asked` from `caller` is answered with.
-    QByteArrayList answerRequest(qint64 asked, const QByteArray &caller) const;
 
     void connected(Connection &connection) override;
     void received(Connection &connection, const QByteArray &data) override;
@@ -211,16 +211,14 @@ private:
     // A forwarding command the mailbox does not take: its error and the prompt.
     void refuseCommand(Connection &connection, const QByteArray &word);
     bool acceptsAnswer(const Session &session, const QByteArray &answer) const;
-    void broadcast(const QByteArrayList &lines);
+    void broadcast(const QByteArray &frame);
+    std::optional<qint32> unreadPrivate(const QByteArray &call, qint64 after, qint64 upTo) const;
     void postBulletin();
 
     ListingForm form_;
     std::vector<Message> messages_; // by number, oldest first
     qint32 newest_ = 0;
-    QByteArray box_;
-    QByteArrayList refused_;
-    int backLimit_ = defaultBackLimit;
-    int dropsLeft_ = 0;
+    std::unique_ptr<UnprotoService> unproto_;
     std::optional<Period> posting_;
     std::map<Connection *, Session> sessions_;
     QByteArrayList heard_;

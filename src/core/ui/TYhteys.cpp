@@ -111,12 +111,28 @@ QString TYhteys::selectedName() const {
     return item ? item->text() : QString();
 }
 
+// Once, however the chooser closes.
+void TYhteys::report(const std::optional<QString> &scriptPath) {
+    if (!std::exchange(finished_, true))
+        emit chosen(channel_, scriptPath);
+}
+
 void TYhteys::finish(const std::optional<QString> &scriptPath) {
-    if (finished_)
-        return;
-    finished_ = true;
-    emit chosen(channel_, scriptPath);
+    report(scriptPath);
     close();
+}
+
+// QDialog's own would reject(), which closes by way of Cancel and so cancels this close.
+void TYhteys::closeEvent(QCloseEvent *event) {
+    report(std::nullopt);
+    event->accept();
+}
+
+void TYhteys::reject() {
+    if (isEditing())
+        takasClick();
+    else
+        CancelBtnClick();
 }
 
 void TYhteys::OKBtnClick() {

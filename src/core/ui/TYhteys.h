@@ -41,14 +41,21 @@ public:
     void Poista1Click();
     void talletaClick();
     void takasClick();
+    // Esc: Cancel of the view shown.
+    void reject() override;
 
 signals:
-    // The chooser closed: the chosen script's program-directory path, or nothing.
+    // The chooser closed, whichever way: the chosen script's program-directory path, or
+    // nothing.
     void chosen(int channel, const std::optional<QString> &scriptPath);
     // A missing script has been written: the command that wanted it may run again.
     void missingScriptSaved();
     // OK while the program is not configured: the main window shows its first-run warning.
     void notConfigured();
+
+protected:
+    // The window's close button: nothing is chosen.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildViews();
@@ -57,6 +64,7 @@ private:
     std::optional<QString> askFileName();
     bool save(const QString &name);
     QString selectedName() const;
+    void report(const std::optional<QString> &scriptPath);
     void finish(const std::optional<QString> &scriptPath);
 
     int channel_;
