@@ -1,4 +1,5 @@
-// The fetch and send queues of the message store, used by the transfer procedures.
+// The fetch and send queues of the message store, used by the transfer procedures. They run
+// while a response is routed, so their notices wait for nobody.
 
 #include "store/ListFile.h"
 #include "store/MessageStore.h"
@@ -16,6 +17,7 @@ const PathWording transmitMissing{storetexts::transmitFileMissing, storetexts::f
 } // namespace
 
 bool MessageStore::BuildFetchQueue(bool clear) {
+    const StoreReporter::AfterHandler onWirePath(reporter_);
     if (clear)
         fetchQueue_.clear();
     for (int list = 0; list < catalog_.count(); ++list) {
@@ -39,6 +41,7 @@ QByteArrayList MessageStore::fetchQueueText() const {
 }
 
 bool MessageStore::NextFetch() {
+    const StoreReporter::AfterHandler onWirePath(reporter_);
     currentFetch_ = {};
     const std::optional<FetchEntry> entry = fetchQueue_.takeFirst();
     if (!entry)
@@ -73,6 +76,7 @@ qint32 MessageStore::fetchSize() const {
 }
 
 void MessageStore::FetchDone(const QString &messageFile, const QByteArray &title) {
+    const StoreReporter::AfterHandler onWirePath(reporter_);
     const std::optional<LocatedHeader> located = locateCurrent(currentFetch_, &fetchDoneMissing);
     if (!located)
         return;
@@ -100,6 +104,7 @@ void MessageStore::FetchDone(const QString &messageFile, const QByteArray &title
 }
 
 void MessageStore::FetchFailed() {
+    const StoreReporter::AfterHandler onWirePath(reporter_);
     const std::optional<LocatedHeader> located = locateCurrent(currentFetch_, &fetchDoneMissing);
     if (located && applyStatus(currentFetch_.listIndex, located->index, located->record,
                                status::fetchFailed, &fetchDoneMissing))
@@ -111,6 +116,7 @@ void MessageStore::FetchRoundEnded() {
 }
 
 bool MessageStore::BuildSendQueue() {
+    const StoreReporter::AfterHandler onWirePath(reporter_);
     sendQueue_.clear();
     if (catalog_.count() == 0)
         return false;
@@ -133,6 +139,7 @@ QByteArrayList MessageStore::sendQueueText() const {
 }
 
 std::optional<QByteArray> MessageStore::NextSend() {
+    const StoreReporter::AfterHandler onWirePath(reporter_);
     currentSend_ = {};
     const std::optional<SendEntry> entry = sendQueue_.takeFirst();
     if (!entry)
@@ -178,6 +185,7 @@ void MessageStore::SendRefused() {
 }
 
 void MessageStore::markCurrentSend(char newStatus) {
+    const StoreReporter::AfterHandler onWirePath(reporter_);
     const std::optional<LocatedHeader> located = locateCurrent(currentSend_, nullptr);
     if (located && applyStatus(personalList, located->index, located->record, newStatus, nullptr))
         currentSend_.record.status = newStatus;

@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include <QtTest>
+#include <functional>
 #include <map>
 
 using namespace krx;
@@ -38,8 +39,7 @@ private slots:
         QCOMPARE(entries[1].listIndex, 1);
         QCOMPARE(entries[1].index, 1);
         QCOMPARE(entries[2].index, 2);
-        QCOMPARE(store.fetchQueueText(),
-                 (QByteArrayList{"OMAT.lst 0", "ALL.lst 1", "ALL.lst 2"}));
+        QCOMPARE(store.fetchQueueText(), (QByteArrayList{"OMAT.lst 0", "ALL.lst 1", "ALL.lst 2"}));
 
         QVERIFY(store.NextFetch());
         QCOMPARE(store.currentFetch().record.number, 101);
@@ -58,6 +58,60 @@ private slots:
         QCOMPARE(f.takeShown(),
                  QStringList(QStringLiteral("funkt haettavat. Tiedostoa ") +
                              nativePath(f, "data/ALL.lst") + QStringLiteral(" ei muka löydy")));
+    }
+
+    // The transfer operations run while a response is routed: a vanished list is told after
+    // the handler has returned, never in a box the line waits for.
+    void transferNoticesWaitForTheHandler_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("fetch queue") << "BuildFetchQueue"
+                                     << "ALL"
+                                     << "funkt haettavat. Tiedostoa ";
+        QTest::newRow("next fetch") << "NextFetch"
+                                    << "ALL"
+                                    << "funkt mikahaetaan. Tiedostoa ";
+        QTest::newRow("fetched") << "FetchDone"
+                                 << "ALL"
+                                 << "funkt kaikkituli tiedostoa ";
+        QTest::newRow("failed") << "FetchFailed"
+                                << "ALL"
+                                << "funkt kaikkituli tiedostoa ";
+        QTest::newRow("send queue") << "BuildSendQueue"
+                                    << "OMAT"
+                                    << "funkt lahetettavat. Tiedostoa ";
+        QTest::newRow("sent") << "SendDone"
+                              << "OMAT"
+                              << "Tiedoston käsittely epäonnistui.";
+    }
+    void transferNoticesWaitForTheHandler() {
+        QFETCH(QString, operation);
+        QFETCH(QString, list);
+        QFETCH(QString, told);
+        StoreFixture f;
+        f.writeList("OMAT", {header(101, 'N')});
+        f.writeList("ALL", {header(6, 'r')});
+        MessageStore &store = f.started();
+        QVERIFY(store.BuildFetchQueue(true));
+        QVERIFY(store.BuildSendQueue());
+        if (operation != QLatin1String("NextFetch") &&
+            operation != QLatin1String("BuildFetchQueue"))
+            QVERIFY(store.NextFetch());
+        QVERIFY(store.NextSend());
+        QVERIFY(QFile::remove(f.home.filePath("data/" + list + ".lst")));
+        const std::map<QString, std::function<void()>> operations{
+            {"BuildFetchQueue", [&] { store.BuildFetchQueue(true); }},
+            {"NextFetch", [&] { store.NextFetch(); }},
+            {"FetchDone", [&] { store.FetchDone(store.fetchMessagePath(), {}); }},
+            {"FetchFailed", [&] { store.FetchFailed(); }},
+            {"BuildSendQueue", [&] { store.BuildSendQueue(); }},
+            {"SendDone", [&] { store.SendDone(); }}};
+        operations.at(operation)();
+        QVERIFY(f.prompter.shown.empty());
+        const QStringList shown = f.takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.front().startsWith(told), qPrintable(shown.front()));
     }
 
     void emptyStoreHasNothingToFetch() {
