@@ -230,6 +230,7 @@ void BbsStation::connected(Connection &connection) {
 
 void BbsStation::disconnected(Connection &connection) {
     sessions_.erase(&connection);
+    files_.disconnected(connection);
 }
 
 void BbsStation::received(Connection &connection, const QByteArray &data) {
@@ -237,11 +238,17 @@ void BbsStation::received(Connection &connection, const QByteArray &data) {
         forward(connection, sessions_[&connection], data);
         return;
     }
+    if (files_.isTransferring(connection)) {
+        files_.received(connection, data);
+        return;
+    }
     for (const QByteArray &line : sessions_[&connection].lines.add(data)) {
         const auto found = sessions_.find(&connection);
         if (found == sessions_.end())
             return; // the user left
-        if (found->second.forward)
+        if (files_.isTransferring(connection))
+            files_.received(connection, line);
+        else if (found->second.forward)
             forward(connection, found->second, line);
         else if (found->second.entry == Entry::Command)
             command(connection, found->second, line.trimmed());
@@ -249,7 +256,9 @@ void BbsStation::received(Connection &connection, const QByteArray &data) {
             compose(connection, found->second, line);
     }
     const auto found = sessions_.find(&connection);
-    if (found != sessions_.end() && found->second.forward)
+    if (found != sessions_.end() && files_.isTransferring(connection))
+        files_.received(connection, found->second.lines.takeRest());
+    else if (found != sessions_.end() && found->second.forward)
         forward(connection, found->second, found->second.lines.takeRest());
 }
 
@@ -322,6 +331,8 @@ void BbsStation::command(Connection &connection, Session &session, const QByteAr
         return;
     }
     const QByteArrayList words = wordsOf(line);
+    if (files_.command(connection, words))
+        return;
     const QByteArray verb = words.front().toUpper();
     if (verb == "B" || verb == "D" || verb == "BYE") {
         connection.send("73 de " + call() + "\r");

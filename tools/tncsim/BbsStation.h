@@ -3,6 +3,7 @@
 #include "tncsim/BlockFault.h"
 #include "tncsim/ForwardReceiver.h"
 #include "tncsim/LineBuffer.h"
+#include "tncsim/MailboxFiles.h"
 #include "tncsim/Period.h"
 #include "tncsim/Station.h"
 
@@ -34,6 +35,8 @@ namespace krx::tncsim {
 // (version 0) of its text as FBB keeps it (the lines of "R n" with CR LF) under its subject,
 // or, for a number without a message, FBB's cancel frame, each followed by the prompt. With
 // "F" the station forwards to the mailbox (see ForwardReceiver); what it receives is kept.
+//
+// "BGET NAME" and "BPUT NAME" move the mailbox's files with autobin (see MailboxFiles).
 //
 // It also keeps FBB's unproto header service. Every new message's header goes out as a UI
 // frame to FBB, one line a frame: "5301 B 1234 ALL@WW QQ3ABC 261211 Subject". A UI frame to
@@ -102,6 +105,8 @@ public:
     const std::vector<ForwardReceiver::Message> &forwarded() const { return forwarded_; }
     // The messages given with the send command, in order.
     const std::vector<SentMessage> &sent() const { return sent_; }
+    // The files of BGET and BPUT.
+    MailboxFiles &files() { return files_; }
     // Every command line the mailbox has been given, in order.
     const QByteArrayList &heard() const { return heard_; }
     QByteArray prompt() const;
@@ -177,6 +182,7 @@ private:
     std::vector<ForwardReceiver::Message> forwarded_;
     BlockFault nextFault_ = BlockFault::none;
     int challenges_ = 0;
+    MailboxFiles files_{[this] { return prompt(); }};
 };
 
 } // namespace krx::tncsim
