@@ -11,7 +11,8 @@ class QObject;
 namespace krx {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No, with No as the button Enter presses.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 // What becomes of a chosen file that exists: replaced (the dialog asks first) or appended to
 // (nothing is lost, so nothing is asked).

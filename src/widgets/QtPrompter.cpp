@@ -30,6 +30,7 @@ QMessageBox::StandardButtons boxButtons(MessageButtons buttons) {
     case MessageButtons::OkCancel:
         return QMessageBox::Ok | QMessageBox::Cancel;
     case MessageButtons::YesNo:
+    case MessageButtons::YesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -67,6 +68,10 @@ MessageAnswer QtPrompter::message(const QString &caption, const QString &text, M
     QMessageBox box(boxIcon(icon), captionOr(caption), text, boxButtons(buttons), parent_);
     if (buttons == MessageButtons::YesNoCancel || buttons == MessageButtons::OkCancel)
         box.setEscapeButton(QMessageBox::Cancel);
+    if (buttons == MessageButtons::YesNoDefaultNo) {
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    }
     return answerOf(box.exec());
 }
 

@@ -14,10 +14,19 @@ template <typename T> T takeFront(std::deque<T> &queue, const T &fallback) {
     return value;
 }
 
-MessageAnswer firstAnswerOf(MessageButtons buttons) {
-    return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
-               ? MessageAnswer::Yes
-               : MessageAnswer::Ok;
+// The answer of the button Enter presses.
+MessageAnswer defaultAnswerOf(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Yes;
+    case MessageButtons::YesNoDefaultNo:
+        return MessageAnswer::No;
+    case MessageButtons::Ok:
+    case MessageButtons::OkCancel:
+        break;
+    }
+    return MessageAnswer::Ok;
 }
 
 } // namespace
@@ -25,7 +34,7 @@ MessageAnswer firstAnswerOf(MessageButtons buttons) {
 MessageAnswer ScriptedPrompter::message(const QString &caption, const QString &text,
                                         MessageIcon icon, MessageButtons buttons) {
     shown.push_back({caption, text, icon, buttons});
-    return takeFront(answers_, firstAnswerOf(buttons));
+    return takeFront(answers_, defaultAnswerOf(buttons));
 }
 
 std::optional<QString> ScriptedPrompter::input(const QString &caption, const QString &prompt,
@@ -35,13 +44,17 @@ std::optional<QString> ScriptedPrompter::input(const QString &caption, const QSt
     return takeFront(inputs_, std::optional<QString>(initial));
 }
 
-std::optional<QString> ScriptedPrompter::openFileName(const QString &, const QString &,
-                                                      const QString &) {
+std::optional<QString> ScriptedPrompter::openFileName(const QString &caption,
+                                                      const QString &directory,
+                                                      const QString &filter) {
+    fileDialogs.push_back({caption, directory, filter});
     return takeFront(files_, std::optional<QString>());
 }
 
-std::optional<QString> ScriptedPrompter::saveFileName(const QString &, const QString &,
-                                                      const QString &, ExistingFile) {
+std::optional<QString> ScriptedPrompter::saveFileName(const QString &caption,
+                                                      const QString &directory,
+                                                      const QString &filter, ExistingFile) {
+    fileDialogs.push_back({caption, directory, filter});
     return takeFront(files_, std::optional<QString>());
 }
 

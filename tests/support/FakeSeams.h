@@ -34,6 +34,13 @@ public:
     void fileNext(std::optional<QString> path) { files_.push_back(std::move(path)); }
 
     std::vector<Shown> shown;
+    // The file dialogs opened: caption, folder and filter of each.
+    struct FileDialog {
+        QString caption;
+        QString folder;
+        QString filter;
+    };
+    std::vector<FileDialog> fileDialogs;
     QStringList inputPrompts;
     QStringList inputCaptions;
 

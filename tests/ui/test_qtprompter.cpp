@@ -49,6 +49,19 @@ private slots:
         QCOMPARE(buttonTextsOfABox(prompter, this), (QStringList{"Cancel", "No", "Yes"}));
     }
 
+    // Enter on a box whose default is No (the cancel question of a transfer) does not cancel.
+    void enterOnABoxWhoseDefaultIsNoAnswersNo() {
+        QtPrompter prompter;
+        QTimer::singleShot(0, this, [] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+                    QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(prompter.message(QStringLiteral("Keskeytys"), QStringLiteral("?"),
+                                  MessageIcon::Question, MessageButtons::YesNoDefaultNo),
+                 MessageAnswer::No);
+    }
+
     // A file that is appended to loses nothing: its save dialog asks no "replace?" question.
     void saveDialogAsksToReplaceOnlyAFileItReplaces_data() {
         QTest::addColumn<ExistingFile>("existing");
