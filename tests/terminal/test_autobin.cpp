@@ -668,18 +668,24 @@ private slots:
 
     void silenceEndsATransfer_data() {
         QTest::addColumn<bool>("receive");
-        QTest::newRow("receive") << true;
-        QTest::newRow("send") << false;
+        QTest::addColumn<bool>("signOfLife");
+        QTest::newRow("receive, nothing heard") << true << false;
+        QTest::newRow("receive, a word heard meanwhile") << true << true;
+        QTest::newRow("send, nothing heard") << false << false;
+        QTest::newRow("send, a word heard meanwhile") << false << true;
     }
     void silenceEndsATransfer() {
         QFETCH(bool, receive);
+        QFETCH(bool, signOfLife);
         TransferFixture f;
         f.home.write("pub/up.bin", "payload");
         f.hear(receive ? "//BPUT got.bin\r" : "//BGET up.bin\r");
         QVERIFY(isRunning(f));
         f.send.clear();
-        f.clock.advance(AutobinTransfer::silenceMs - 1000);
-        f.hear(receive ? "#BIN#" : "#"); // a sign of life, not yet a line
+        if (signOfLife) {
+            f.clock.advance(AutobinTransfer::silenceMs - 1000);
+            f.hear(receive ? "#BIN#" : "#"); // a sign of life, not yet a line
+        }
         f.clock.advance(AutobinTransfer::silenceMs - 1000);
         QVERIFY(isRunning(f));
         f.clock.advance(1000);
