@@ -7,6 +7,7 @@
 
 #include "FakeClock.h"
 #include "FakeSeams.h"
+#include "SimulatedTime.h"
 #include "TempProgramDir.h"
 #include "core/Engine.h"
 #include "foundation/SystemClock.h"
@@ -148,15 +149,8 @@ Run inProcess(const QByteArray &data, bool put) {
     };
     Program a(clock, "QQ1AAA", factory(tncA));
     Program b(clock, "QQ1BBB", factory(tncB));
-    constexpr qint64 stepMs = 20;
     const auto wait = [&clock](const std::function<bool()> &done, qint64 patienceMs) {
-        for (qint64 waited = 0; !done(); waited += stepMs) {
-            if (waited >= patienceMs)
-                return false;
-            clock.advance(stepMs);
-            QCoreApplication::sendPostedEvents();
-        }
-        return true;
+        return test::runUntil(clock, done, patienceMs);
     };
     return transfer(a, b, data, put, wait, [&clock] { return clock.elapsed() / 1000.0; });
 }

@@ -4,10 +4,9 @@
 #include "foundation/CodePage.h"
 #include "foundation/OemConversion.h"
 #include "hostmode/SendOperations.h"
+#include "terminal/FileFailure.h"
 #include "terminal/QsoChannel.h"
 #include "terminal/TerminalTexts.h"
-
-#include <QDir>
 
 namespace krx {
 
@@ -91,8 +90,7 @@ void AutobinTransfer::notify(const QString &caption, const QString &text, Messag
 }
 
 void AutobinTransfer::notifyFileError(const QString &path, const QString &error) {
-    notify(QString(), t::fileFailed.in(language()).arg(QDir::toNativeSeparators(path), error),
-           MessageIcon::Error);
+    notifyFileFailure(channel_.context().run, path, error);
 }
 
 void AutobinTransfer::showRefusal(const QByteArray &text) {

@@ -3,11 +3,11 @@
 #include "foundation/CodePage.h"
 #include "terminal/AutobinReceive.h"
 #include "terminal/AutobinSend.h"
+#include "terminal/FileFailure.h"
 #include "terminal/IncomingFile.h"
 #include "terminal/RawFileSend.h"
 #include "terminal/TerminalTexts.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -187,9 +187,7 @@ void FileTransfers::chooseReceiveFile(AutobinVariant variant) {
     std::unique_ptr<IncomingFile> file =
         IncomingFile::create(*path, IncomingFile::Existing::Replace, &error);
     if (!file) {
-        run.services.prompter.message(
-            QString(), t::fileFailed.in(run.language()).arg(QDir::toNativeSeparators(*path), error),
-            MessageIcon::Error, MessageButtons::Ok);
+        showFileFailure(run, *path, error);
         return;
     }
     const QString name = QFileInfo(*path).fileName();
@@ -228,9 +226,7 @@ std::unique_ptr<QFile> FileTransfers::openToSend(const QString &path) {
         error = t::tooLarge.in(run.language()).arg(info.fileName());
     else
         return file;
-    run.services.prompter.message(
-        QString(), t::fileFailed.in(run.language()).arg(QDir::toNativeSeparators(path), error),
-        MessageIcon::Error, MessageButtons::Ok);
+    showFileFailure(run, path, error);
     return nullptr;
 }
 
@@ -248,11 +244,7 @@ void FileTransfers::TiedostoRX1Click() {
         return;
     auto file = std::make_unique<QFile>(*path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        run.services.prompter.message(
-            QString(),
-            t::fileFailed.in(run.language())
-                .arg(QDir::toNativeSeparators(*path), file->errorString()),
-            MessageIcon::Error, MessageButtons::Ok);
+        showFileFailure(run, *path, file->errorString());
         return;
     }
     rawReceive_ = std::move(file);
@@ -283,12 +275,7 @@ void FileTransfers::TiedostoTX1Click() {
 void FileTransfers::receive(const QByteArray &bytes) {
     if (!rawReceive_ || rawReceive_->write(bytes) == bytes.size())
         return;
-    const RunContext &run = channel_.context().run;
-    run.services.prompter.notify(
-        QString(),
-        t::fileFailed.in(run.language())
-            .arg(QDir::toNativeSeparators(rawReceive_->fileName()), rawReceive_->errorString()),
-        MessageIcon::Error);
+    notifyFileFailure(channel_.context().run, rawReceive_->fileName(), rawReceive_->errorString());
     rawReceive_.reset();
     emit changed();
 }

@@ -1,11 +1,8 @@
 #include "terminal/RawFileSend.h"
 
-#include "foundation/Prompter.h"
+#include "terminal/FileFailure.h"
 #include "terminal/QsoChannel.h"
-#include "terminal/TerminalTexts.h"
 #include "transport/HostResponse.h"
-
-#include <QDir>
 
 namespace krx {
 
@@ -42,14 +39,8 @@ void RawFileSend::handleResponse(const HostResponse &response) {
     if (!isRunning() || !ChunkedSender::paces(response))
         return;
     const bool done = sender_.sendChunks();
-    if (sender_.failed()) {
-        const RunContext &run = channel_.context().run;
-        run.services.prompter.notify(
-            QString(),
-            terminaltexts::fileFailed.in(run.language())
-                .arg(QDir::toNativeSeparators(file_->fileName()), file_->errorString()),
-            MessageIcon::Error);
-    }
+    if (sender_.failed())
+        notifyFileFailure(channel_.context().run, file_->fileName(), file_->errorString());
     if (done || sender_.failed())
         stop();
 }

@@ -2,17 +2,15 @@
 
 #include "foundation/Clock.h"
 #include "foundation/CodePage.h"
-#include "foundation/Prompter.h"
 #include "hostmode/SendOperations.h"
 #include "terminal/AutobinReceive.h"
 #include "terminal/AutobinSend.h"
 #include "terminal/ChunkedSender.h"
+#include "terminal/FileFailure.h"
 #include "terminal/PublicFolder.h"
 #include "terminal/QsoChannel.h"
 #include "terminal/TerminalTexts.h"
 #include "transport/HostResponse.h"
-
-#include <QDir>
 
 namespace krx {
 
@@ -93,20 +91,24 @@ void RemoteCommands::key(const QByteArray &, AutobinVariant) {
     reply(t::keyPressed.in(channel_.context().run.language()).arg(elapsed(since, now)));
 }
 
-void RemoteCommands::put(const QByteArray &argument, AutobinVariant variant) {
-    const Language language = channel_.context().run.language();
+std::optional<QString> RemoteCommands::fileName(const QByteArray &argument) {
     const std::optional<QString> name = PublicFolder::nameFromWire(argument);
-    if (!name) {
-        reply(t::nameRefused.in(language));
+    if (!name)
+        reply(t::nameRefused.in(channel_.context().run.language()));
+    return name;
+}
+
+void RemoteCommands::put(const QByteArray &argument, AutobinVariant variant) {
+    const std::optional<QString> name = fileName(argument);
+    if (!name)
         return;
-    }
     PublicFolder::Target target = folder_.createForPut(*name);
     switch (target.refusal) {
     case PublicFolder::Refusal::None:
         receive_.startPut(variant, std::move(target.file), *name, PublicFolder::maxPutBytes);
         return;
     case PublicFolder::Refusal::Exists:
-        reply(t::putExists.in(language).arg(*name));
+        reply(t::putExists.in(channel_.context().run.language()).arg(*name));
         return;
     case PublicFolder::Refusal::Missing:
     case PublicFolder::Refusal::NotAFile:
@@ -118,11 +120,9 @@ void RemoteCommands::put(const QByteArray &argument, AutobinVariant variant) {
 
 void RemoteCommands::get(const QByteArray &argument, AutobinVariant variant) {
     const Language language = channel_.context().run.language();
-    const std::optional<QString> name = PublicFolder::nameFromWire(argument);
-    if (!name) {
-        reply(t::nameRefused.in(language));
+    const std::optional<QString> name = fileName(argument);
+    if (!name)
         return;
-    }
     PublicFolder::Source source = folder_.openForGet(*name);
     if (source.refusal == PublicFolder::Refusal::None && source.size > autobin::maxFileSize) {
         source.refusal = PublicFolder::Refusal::Failed;
@@ -145,11 +145,8 @@ void RemoteCommands::get(const QByteArray &argument, AutobinVariant variant) {
 
 // The operator sees the system's reason; the station hears that the file cannot be used.
 void RemoteCommands::fileFailed(const QString &name, const QString &error) {
-    const Language language = channel_.context().run.language();
-    const QString path = QDir::toNativeSeparators(folder_.path() + QLatin1Char('/') + name);
-    channel_.context().run.services.prompter.notify(
-        QString(), t::fileFailed.in(language).arg(path, error), MessageIcon::Error);
-    reply(t::remoteFileFailed.in(language).arg(name));
+    notifyFileFailure(channel_.context().run, folder_.path() + QLatin1Char('/') + name, error);
+    reply(t::remoteFileFailed.in(channel_.context().run.language()).arg(name));
 }
 
 void RemoteCommands::dir(const QByteArray &, AutobinVariant) {

@@ -5,6 +5,7 @@
 #include <QByteArrayList>
 #include <QDateTime>
 #include <functional>
+#include <optional>
 
 namespace krx {
 
@@ -56,6 +57,8 @@ private:
     void get(const QByteArray &argument, AutobinVariant variant);
     void dir(const QByteArray &, AutobinVariant);
     void reply(const QString &text);
+    // The file a put or get names, or nothing after the refusal went out.
+    std::optional<QString> fileName(const QByteArray &argument);
     void fileFailed(const QString &name, const QString &error);
     // Sends the listing's texts the room allows.
     void sendListing();

@@ -59,6 +59,12 @@ QByteArray sendWord(AutobinVariant variant) {
     }
 }
 
+void addVariantColumns() {
+    QTest::addColumn<AutobinVariant>("variant");
+    QTest::addColumn<bool>("extended");
+    QTest::addColumn<int>("piece");
+}
+
 void addVariantRows(const QList<std::pair<const char *, AutobinVariant>> &variants, bool extended) {
     for (const auto &[name, variant] : variants)
         for (const int piece : {0, 1, 5, 64, 256})
@@ -163,9 +169,7 @@ private slots:
     }
 
     void receivesAFileInEveryVariant_data() {
-        QTest::addColumn<AutobinVariant>("variant");
-        QTest::addColumn<bool>("extended");
-        QTest::addColumn<int>("piece");
+        addVariantColumns();
         using V = AutobinVariant;
         addVariantRows({{"FBB", V::Mailbox},
                         {"KRX", V::Krx},
@@ -227,9 +231,7 @@ private slots:
     }
 
     void sendsAFileInEveryVariant_data() {
-        QTest::addColumn<AutobinVariant>("variant");
-        QTest::addColumn<bool>("extended");
-        QTest::addColumn<int>("piece");
+        addVariantColumns();
         using V = AutobinVariant;
         addVariantRows({{"FBB", V::Mailbox},
                         {"KRX", V::Krx},
