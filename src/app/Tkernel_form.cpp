@@ -430,7 +430,7 @@ void Tkernel_form::createChannels(int count) {
 
 void Tkernel_form::createChannelWindow(int channel) {
     QsoChannel &engine = *engine_.channel(channel);
-    auto *window = new TMDIChild(engine, engine_.language());
+    auto *window = new TMDIChild(engine, engine_.language(), engine_.fileTransfers(channel));
     connect(&engine, &QsoChannel::connectionButtonsDown, this, [this, channel](bool down) {
         showLinkOnButton(QStringLiteral("c%1").arg(channel), down);
     });

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bbs/ChunkedSender.h"
 #include "bbs/TransferNotices.h"
+#include "terminal/ChunkedSender.h"
 #include "terminal/ProcedureTable.h"
 
 #include <QByteArray>

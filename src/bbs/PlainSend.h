@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bbs/AnswerReader.h"
-#include "bbs/ChunkedSender.h"
 #include "bbs/TransferNotices.h"
+#include "terminal/ChunkedSender.h"
 #include "terminal/ProcedureTable.h"
 
 #include <QByteArray>

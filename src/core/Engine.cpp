@@ -14,6 +14,7 @@
 #include "sevenplus/SevenPlusCollection.h"
 #include "store/MessageStore.h"
 #include "terminal/DxSpotAlert.h"
+#include "terminal/FileTransfers.h"
 #include "terminal/QsoChannel.h"
 #include "transport/Transport.h"
 #include "transport/TransportRegistry.h"
@@ -69,7 +70,7 @@ Engine::~Engine() {
 
 Engine::Start Engine::start() {
     mainSettingsPath_ = directory_.mainSettingsPath(programName_);
-    lastActivity_ = services_.clock.now().time();
+    lastActivity_ = services_.clock.now();
     monitor_ = std::make_unique<MonitorEngine>(runContext(), *hostMode_);
     hostMode_->setMonitorEndpoint(monitor_.get());
     if (!QFileInfo::exists(mainSettingsPath_)) {
@@ -134,6 +135,9 @@ void Engine::createChannels(int count) {
                 [this, n](int code) { automation_->procedureEnded(n, code); });
         if (store_)
             registerMailProcedures(*channels_[n]);
+        files_[n] = std::make_unique<FileTransfers>(
+            *channels_[n], RemoteCommands::Hooks{[this] { return option(Option::RemoteOff); },
+                                                 [this] { return lastActivity_; }});
     }
     resetPollBurst();
 }
@@ -156,6 +160,10 @@ void Engine::registerMailProcedures(QsoChannel &channel) {
 
 QsoChannel *Engine::channel(int n) const {
     return n >= 1 && n <= maxChannels ? channels_[n].get() : nullptr;
+}
+
+FileTransfers *Engine::fileTransfers(int n) const {
+    return n >= 1 && n <= maxChannels ? files_[n].get() : nullptr;
 }
 
 Timer &Engine::dxQuietTimer() {
@@ -277,7 +285,7 @@ void Engine::noteActivity() {
         headerFetchTimer_->stop();
         messageFetchTimer_->stop();
     }
-    lastActivity_ = services_.clock.now().time();
+    lastActivity_ = services_.clock.now();
 }
 
 Engine::CloseDecision Engine::decideClose() {

@@ -13,8 +13,8 @@
 #include "foundation/WindowPlacement.h"
 #include "hostmode/RunState.h"
 
+#include <QDateTime>
 #include <QObject>
-#include <QTime>
 #include <array>
 #include <functional>
 #include <map>
@@ -26,6 +26,7 @@ namespace krx {
 
 class Automation;
 class DxQuietPeriod;
+class FileTransfers;
 class HostModeControl;
 class MessageStore;
 class MonitorEngine;
@@ -109,7 +110,7 @@ public:
 
     // A key press or a mouse action of the user.
     void noteActivity();
-    QTime lastActivity() const { return lastActivity_; }
+    QDateTime lastActivity() const { return lastActivity_; }
 
     CloseDecision decideClose();
     // A shutdown, the end of the session or a termination signal: the run ends in order
@@ -128,6 +129,8 @@ public:
     HostModeControl &hostMode() { return *hostMode_; }
     // Channel n's engine once the channels are created, otherwise nothing.
     QsoChannel *channel(int n) const;
+    // Channel n's file transfers and remote commands, with the channel.
+    FileTransfers *fileTransfers(int n) const;
     MonitorEngine &monitor() { return *monitor_; }
     // The only owner of the list, number and message files; nothing on a first run.
     MessageStore *store() const { return store_.get(); }
@@ -205,7 +208,7 @@ private:
     bool runEnded_ = false;
     int activeChannel_ = 0;
     int pollBurst_ = 1;
-    QTime lastActivity_;
+    QDateTime lastActivity_;
 
     OemConversion oem_;
     TransportFactory transportFactory_;
@@ -218,6 +221,8 @@ private:
     std::unique_ptr<HostModeControl> hostMode_;
     std::unique_ptr<MonitorEngine> monitor_;
     std::array<std::unique_ptr<QsoChannel>, maxChannels + 1> channels_;
+    // They go before their channels.
+    std::array<std::unique_ptr<FileTransfers>, maxChannels + 1> files_;
     std::unique_ptr<MessageStore> store_;
     std::unique_ptr<SevenPlusCollection> sevenPlus_;
     std::unique_ptr<UnprotoCapture> unproto_;

@@ -34,6 +34,20 @@ inline constexpr int compressedSendLast = 16;
 inline constexpr int compressedSendQuit = 17;
 inline constexpr int compressedSendData = 18;
 
+// The phases of the autobin transfers, mailbox and terminal variants, and the raw file send.
+inline constexpr int autobinReceiveMailbox = 21;
+inline constexpr int autobinReceiveMailboxChecksum = 23;
+inline constexpr int autobinReceiveExtendedChecksum = 40;
+inline constexpr int autobinSendMailbox = 24;
+inline constexpr int autobinSendMailboxData = 25;
+inline constexpr int autobinSendMailboxChecksum = 26;
+inline constexpr int rawFileSend = 27;
+inline constexpr int autobinReceiveTerminal = 30;
+inline constexpr int autobinReceiveTerminalChecksum = 32;
+inline constexpr int autobinSendTerminal = 33;
+inline constexpr int autobinSendTerminalData = 34;
+inline constexpr int autobinSendTerminalChecksum = 35;
+
 // The phases whose bytes are binary data and not for the RX pane.
 inline constexpr int compressedFetchData = 12;
 inline constexpr int autobinReceiveMailboxData = 22;

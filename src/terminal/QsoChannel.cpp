@@ -93,8 +93,11 @@ void QsoChannel::ProcessResponse(const HostResponse &response) {
         HandleLinkStatus(response.text);
     if (state_.scriptActive && scriptStep_)
         scriptStep_(response);
+    const bool procedureRan = state_.Procedure != procedures::none;
     procedures_.dispatch(response, channelState(), state_.Procedure);
-    if (state_.Procedure == procedures::none && remoteCommandCheck_)
+    // Data a procedure took, such as the last bytes of a file, is no command.
+    const bool taken = procedureRan && response.code == textcodes::receivedText;
+    if (state_.Procedure == procedures::none && !taken && remoteCommandCheck_)
         remoteCommandCheck_(response);
 }
 

@@ -18,11 +18,13 @@
 #include "hostmode/HostModeControl.h"
 #include "store/ListFile.h"
 #include "store/MessageStore.h"
+#include "terminal/FileTransfers.h"
 #include "terminal/QsoChannel.h"
 #include "tncsim/BridgeStation.h"
 #include "tncsim/InProcessTransport.h"
 #include "tncsim/Tnc.h"
 
+#include <QDir>
 #include <QtTest>
 
 using namespace krx;
@@ -499,6 +501,58 @@ private slots:
         QVERIFY2(answers.size() >= 10 && answers.count('\r') == answers.size(),
                  answers.constData());
         QVERIFY(program.prompter.shown.empty());
+        QCOMPARE(program.tnc.violationCount(), 0);
+    }
+
+    // The BBS's own autobin. At its prompt LinFBB has no BGET: the refusal ends the transfer
+    // and its words are shown. In FBBDOS, its file area, a binary file put with BPUT comes back
+    // whole with BGET.
+    void autobinWithTheBbs() {
+        ProgramAtFbb program;
+        QsoChannel &channel = *program.engine.channel(1);
+        FileTransfers &files = *program.engine.fileTransfers(1);
+        const auto idle = [&] { return channel.procedureState().Procedure == 0; };
+        const auto seen = [&] { return channel.rx().text().right(1500); };
+        QVERIFY(
+            program.waitFor([&] { return program.engine.hostMode().lineWatchdog().isActive(); }));
+        program.engine.hostMode().SendCommand(1, QByteArray("C ") + test::FbbLab::bbsCall);
+        QVERIFY(program.waitFor([&] { return channel.rx().text().contains("(H for help) >"); }));
+        program.home.write("in/.keep", {});
+
+        program.prompter.fileNext(program.home.filePath("in/krxab.bin"));
+        files.StartAutobinReceive(AutobinVariant::Mailbox);
+        QVERIFY(!idle());
+        QVERIFY2(program.waitFor(idle), seen().constData());
+        QVERIFY2(program.waitFor([&] { return !program.prompter.shown.empty(); }),
+                 seen().constData());
+        QCOMPARE(program.prompter.shown.front().caption, QString("BBS virhe"));
+        QCOMPARE(program.prompter.shown.front().text,
+                 QString("Error : [BGET] is not a valid command."));
+        QCOMPARE(QDir(program.home.filePath("in")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{".keep"});
+        QCOMPARE(channel.linkState(), LinkState::Connected);
+        program.prompter.shown.clear();
+
+        QVERIFY(channel.typeEnter("D")); // FBBDOS, its file area
+        QTest::qWait(3000);
+        QByteArray data(6000, '\0');
+        for (int i = 0; i < data.size(); ++i)
+            data[i] = char((i * 7 + i / 256) % 256);
+        program.home.write("out/krxab.bin", data);
+        program.prompter.fileNext(program.home.filePath("out/krxab.bin"));
+        files.StartAutobinSend(AutobinVariant::Mailbox);
+        QVERIFY2(program.waitFor(idle), seen().constData());
+        QTest::qWait(500); // the boxes of the wire path come after it
+        QVERIFY2(program.prompter.shown.empty(), seen().constData());
+        QVERIFY2(channel.rx().text().contains("Tiedosto krxab.bin l\xe4hetetty: 6000 tavua"),
+                 seen().constData());
+
+        program.prompter.fileNext(program.home.filePath("in/krxab.bin"));
+        files.StartAutobinReceive(AutobinVariant::Mailbox);
+        QVERIFY2(program.waitFor(idle), seen().constData());
+        QTest::qWait(500);
+        QVERIFY2(program.prompter.shown.empty(), seen().constData());
+        QVERIFY(program.home.read("in/krxab.bin") == data);
         QCOMPARE(program.tnc.violationCount(), 0);
     }
 

@@ -14,13 +14,19 @@ template <typename T> T takeFront(std::deque<T> &queue, const T &fallback) {
     return value;
 }
 
-// What Enter answers: the default button.
-MessageAnswer firstAnswerOf(MessageButtons buttons) {
-    if (buttons == MessageButtons::YesNoDefaultNo)
+// The answer of the button Enter presses.
+MessageAnswer defaultAnswerOf(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Yes;
+    case MessageButtons::YesNoDefaultNo:
         return MessageAnswer::No;
-    return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
-               ? MessageAnswer::Yes
-               : MessageAnswer::Ok;
+    case MessageButtons::Ok:
+    case MessageButtons::OkCancel:
+        break;
+    }
+    return MessageAnswer::Ok;
 }
 
 } // namespace
@@ -32,7 +38,7 @@ MessageAnswer ScriptedPrompter::message(const QString &caption, const QString &t
         const Shown open = shown.back(); // boxes opened meanwhile add to `shown`
         whileOpen(open);
     }
-    return takeFront(answers_, firstAnswerOf(buttons));
+    return takeFront(answers_, defaultAnswerOf(buttons));
 }
 
 std::optional<QString> ScriptedPrompter::input(const QString &caption, const QString &prompt,
@@ -42,13 +48,17 @@ std::optional<QString> ScriptedPrompter::input(const QString &caption, const QSt
     return takeFront(inputs_, std::optional<QString>(initial));
 }
 
-std::optional<QString> ScriptedPrompter::openFileName(const QString &, const QString &,
-                                                      const QString &) {
+std::optional<QString> ScriptedPrompter::openFileName(const QString &caption,
+                                                      const QString &directory,
+                                                      const QString &filter) {
+    fileDialogs.push_back({caption, directory, filter});
     return takeFront(files_, std::optional<QString>());
 }
 
-std::optional<QString> ScriptedPrompter::saveFileName(const QString &, const QString &,
-                                                      const QString &, ExistingFile) {
+std::optional<QString> ScriptedPrompter::saveFileName(const QString &caption,
+                                                      const QString &directory,
+                                                      const QString &filter, ExistingFile) {
+    fileDialogs.push_back({caption, directory, filter});
     return takeFront(files_, std::optional<QString>());
 }
 

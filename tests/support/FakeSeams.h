@@ -38,6 +38,13 @@ public:
     // Runs while a message box is open (the user has not answered yet), as a modal box runs
     // the event loop.
     std::function<void(const Shown &)> whileOpen;
+    // The file dialogs opened: caption, folder and filter of each.
+    struct FileDialog {
+        QString caption;
+        QString folder;
+        QString filter;
+    };
+    std::vector<FileDialog> fileDialogs;
     QStringList inputPrompts;
     QStringList inputCaptions;
 

@@ -1,4 +1,5 @@
 #include "../terminal/ChannelFixture.h"
+#include "terminal/FileTransfers.h"
 #include "terminal/ui/ChannelMenus.h"
 #include "terminal/ui/TMDIChild.h"
 #include "widgets/TextPaneView.h"
@@ -380,6 +381,42 @@ private slots:
         QCOMPARE(f.window->findChild<QGroupBox *>("TX")->title(), txCaption);
         // The file transfers come with their own procedures.
         QVERIFY(!f.window->menus().action(ChannelMenuEntry::FileRx)->isEnabled());
+    }
+
+    // With the channel's file transfers the entries work, and their check marks show what
+    // runs: a click by itself checks nothing.
+    void fileTransferEntriesShowWhatRuns() {
+        Fixture f;
+        FileTransfers files(*f.engine, {});
+        TMDIChild window(*f.engine, f.settings.language, &files);
+        const ChannelMenus &menus = window.menus();
+        using E = ChannelMenuEntry;
+        for (const E entry :
+             {E::AutobinRx, E::AutobinTx, E::AutobinRxFbb, E::AutobinTxT4, E::FileRx, E::FileTx})
+            QVERIFY(menus.action(entry)->isEnabled());
+        f.setLinkState(LinkState::Connected);
+
+        menus.action(E::AutobinRxFbb)->trigger(); // the dialog is cancelled
+        QVERIFY(!menus.action(E::AutobinRxFbb)->isChecked());
+        QVERIFY(f.send.texts.isEmpty());
+
+        f.prompter.fileNext(f.home.filePath("got.bin"));
+        menus.action(E::AutobinRxKrx)->trigger();
+        QCOMPARE(f.send.texts, QByteArrayList{"//BGET got.bin\r"});
+        QVERIFY(menus.action(E::AutobinRx)->isChecked());
+        QVERIFY(menus.action(E::AutobinRxKrx)->isChecked());
+        QVERIFY(!menus.action(E::AutobinRxFbb)->isChecked());
+        QVERIFY(!menus.action(E::AutobinTx)->isChecked());
+
+        f.linkStatus("(1) DISCONNECTED fm QQ5KRX");
+        QVERIFY(!menus.action(E::AutobinRx)->isChecked());
+        QVERIFY(!menus.action(E::AutobinRxKrx)->isChecked());
+
+        f.prompter.fileNext(f.home.filePath("capture.txt"));
+        menus.action(E::FileRx)->trigger();
+        QVERIFY(menus.action(E::FileRx)->isChecked());
+        menus.action(E::FileRx)->trigger();
+        QVERIFY(!menus.action(E::FileRx)->isChecked());
     }
 
     void fontToggleEntryFollowsTheWindow() {

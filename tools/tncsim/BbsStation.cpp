@@ -321,6 +321,7 @@ void BbsStation::connected(Connection &connection) {
 
 void BbsStation::disconnected(Connection &connection) {
     sessions_.erase(&connection);
+    files_.disconnected(connection);
 }
 
 void BbsStation::received(Connection &connection, const QByteArray &data) {
@@ -328,17 +329,31 @@ void BbsStation::received(Connection &connection, const QByteArray &data) {
         forward(connection, sessions_[&connection], data);
         return;
     }
+    if (files_.isTransferring(connection)) {
+        files_.received(connection, data);
+        return;
+    }
     for (const QByteArray &line : sessions_[&connection].lines.add(data)) {
         const auto found = sessions_.find(&connection);
         if (found == sessions_.end())
             return; // the user left
         Session &session = found->second;
+        if (files_.isTransferring(connection)) {
+            files_.received(connection, line);
+            continue;
+        }
         if (session.forward) {
             forward(connection, session, line);
             continue;
         }
         if (session.pager && session.pager->isWaiting()) {
             session.pager->answer(connection, line);
+            continue;
+        }
+        // A file moves on the connection itself, never through the pager.
+        if (session.entry == Entry::Command && session.expectedAnswer.isEmpty() &&
+            files_.command(connection, wordsOf(line.trimmed()))) {
+            heard_ << line.trimmed();
             continue;
         }
         PagedConnection out(connection, session.pager.get());
@@ -350,7 +365,9 @@ void BbsStation::received(Connection &connection, const QByteArray &data) {
         }
     }
     const auto found = sessions_.find(&connection);
-    if (found != sessions_.end() && found->second.forward)
+    if (found != sessions_.end() && files_.isTransferring(connection))
+        files_.received(connection, found->second.lines.takeRest());
+    else if (found != sessions_.end() && found->second.forward)
         forward(connection, found->second, found->second.lines.takeRest());
 }
 

@@ -3,6 +3,7 @@
 #include "tncsim/BlockFault.h"
 #include "tncsim/ForwardReceiver.h"
 #include "tncsim/LineBuffer.h"
+#include "tncsim/MailboxFiles.h"
 #include "tncsim/Period.h"
 #include "tncsim/Station.h"
 #include "tncsim/UnprotoService.h"
@@ -52,6 +53,8 @@ namespace krx::tncsim {
 // identifier line gets "*** Error : [" + the line + "] is not a valid command." and the prompt,
 // and so does each forwarding command ("F<5213", "FA", "F>") with its first word. A mailbox
 // may also refuse "F<" alone to a station it took the identifier from, in the same words.
+//
+// "BGET NAME" and "BPUT NAME" move the mailbox's files with autobin (see MailboxFiles).
 //
 // It also keeps FBB's unproto header service (see UnprotoService): every new message's header
 // goes out as a UI frame to FBB in LinFBB's form, "261501 B   1234 ALL   @WW     QQ3ABC 261211
@@ -138,6 +141,8 @@ public:
     const std::vector<ForwardReceiver::Message> &forwarded() const { return forwarded_; }
     // The messages given with the send command, in order.
     const std::vector<SentMessage> &sent() const { return sent_; }
+    // The files of BGET and BPUT.
+    MailboxFiles &files() { return files_; }
     // Every command line the mailbox has been given, in order.
     const QByteArrayList &heard() const { return heard_; }
     QByteArray prompt() const;
@@ -230,6 +235,7 @@ private:
     std::map<QByteArray, char> proposalAnswers_;
     int challenges_ = 0;
     int pageLines_ = 0;
+    MailboxFiles files_{[this] { return prompt(); }};
 };
 
 } // namespace krx::tncsim

@@ -74,7 +74,7 @@ void LinkLayer::connect(int channel, const QByteArray &call, const QByteArrayLis
 
 void LinkLayer::answerConnect(int channel) {
     Link &link = links_.at(channel);
-    Station *station = radio_.station(link.remoteCall);
+    Station *station = radio_.reachable(link.remoteCall);
     const ConnectAnswer answer =
         station ? station->answerConnect(link.localCall) : ConnectAnswer::NoAnswer;
     switch (answer) {
@@ -262,6 +262,13 @@ int LinkLayer::tries(int channel) const {
 int LinkLayer::linksInUse() const {
     return int(std::count_if(links_.begin(), links_.end(),
                              [](const Link &link) { return link.phase != Phase::Disconnected; }));
+}
+
+bool LinkLayer::hasFreeChannel() const {
+    for (int channel = 1; channel <= channels_.count(); ++channel)
+        if (links_.at(channel).phase == Phase::Disconnected)
+            return true;
+    return false;
 }
 
 bool LinkLayer::anyLinkUp() const {

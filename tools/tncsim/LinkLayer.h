@@ -56,6 +56,8 @@ public:
     int framesWaiting(int channel) const;
     int tries(int channel) const;
     int linksInUse() const;
+    // A channel is free for a station's connect.
+    bool hasFreeChannel() const;
     bool anyLinkUp() const;
 
 private:

@@ -76,6 +76,12 @@ Station *Radio::station(const QByteArray &call) const {
     return nullptr;
 }
 
+Station *Radio::reachable(const QByteArray &call) const {
+    if (Station *here = station(call))
+        return here;
+    return farStations_ ? farStations_(call) : nullptr;
+}
+
 std::vector<Station *> Radio::stationList() const {
     std::vector<Station *> list;
     for (const auto &station : stations_)

@@ -2,6 +2,7 @@
 
 #include "tncsim/Station.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,13 @@ public:
     // False when a station with the same call is already there.
     bool addStation(std::unique_ptr<Station> station);
     Station *station(const QByteArray &call) const;
+    // Stations beyond this radio's own (other TNCs on a shared air), asked for a call that no
+    // station here has.
+    void setFarStations(std::function<Station *(const QByteArray &call)> reach) {
+        farStations_ = std::move(reach);
+    }
+    // The station with the call, here or far; nothing when none answers to it.
+    Station *reachable(const QByteArray &call) const;
 
     // The TNC's host sent an unproto frame: every station hears it.
     void broadcastUnproto(const QByteArray &fromCall, const QByteArray &toCall,
@@ -59,6 +67,7 @@ private:
     RadioPort *port_ = nullptr;
     std::vector<std::unique_ptr<Station>> stations_;
     std::vector<std::unique_ptr<StationLink>> links_;
+    std::function<Station *(const QByteArray &)> farStations_;
 };
 
 } // namespace krx::tncsim

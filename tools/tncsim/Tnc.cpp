@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "tncsim/HostResponse.h"
+#include "tncsim/SharedAir.h"
 
 namespace krx::tncsim {
 
@@ -31,7 +32,16 @@ Tnc::Tnc(Clock &clock)
     timer_->start(tickMs);
 }
 
-Tnc::~Tnc() = default;
+Tnc::~Tnc() {
+    if (air_)
+        air_->leave(*this);
+}
+
+void Tnc::joinAir(SharedAir &air) {
+    air_ = &air;
+    air.join(*this);
+    radio_.setFarStations([this](const QByteArray &call) { return air_->reach(*this, call); });
+}
 
 bool Tnc::addStation(std::unique_ptr<Station> station) {
     return radio_.addStation(std::move(station));

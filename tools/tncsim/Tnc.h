@@ -21,6 +21,8 @@ class Timer;
 
 namespace krx::tncsim {
 
+class SharedAir;
+
 // A strict WA8DED host-mode TNC with simulated stations behind it. It starts in terminal
 // mode; ESC "JHOST1" CR switches it to host mode, where it answers every frame from the host
 // with exactly one response. Bytes from the host go in with write(); the answer is read out
@@ -55,6 +57,11 @@ public:
     // The stations behind the TNC.
     Radio &radio() { return radio_; }
     bool addStation(std::unique_ptr<Station> station);
+    // From now on a connect to a call another TNC on `air` answers to links the two channels.
+    // The air must outlive the TNC.
+    void joinAir(SharedAir &air);
+    bool hasOwnCall(const QByteArray &call) const { return channels_.isOwnCall(call); }
+    bool hasFreeChannel() const { return links_.hasFreeChannel(); }
 
     // From now on the command fails with code 2 and the text; "X 1" also matches "x1".
     void rejectCommand(const QByteArray &command,
@@ -134,6 +141,7 @@ private:
     std::function<void(const Violation &)> violationHandler_;
     std::function<void(bool)> modeHandler_;
     std::unique_ptr<Timer> timer_;
+    SharedAir *air_ = nullptr;
 };
 
 } // namespace krx::tncsim

@@ -62,6 +62,7 @@ void TncServer::accept() {
 
 std::shared_ptr<Tnc> TncServer::newTnc() {
     auto tnc = std::make_shared<Tnc>(clock_);
+    tnc->joinAir(air_);
     if (setup_)
         setup_(*tnc);
     tnc->setModeHandler([this](bool hostMode) { emit modeChanged(hostMode); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tncsim/ServeOptions.h"
+#include "tncsim/SharedAir.h"
 
 #include <QList>
 #include <QObject>
@@ -21,7 +22,8 @@ class Tnc;
 
 // Serves the simulator on TCP, on 127.0.0.1 only. Each connection gets a fresh TNC, set up by
 // the given function (stations, delays, rejected commands), unless the options keep one TNC
-// for all of them.
+// for all of them. The TNCs share one air: a channel of one connection's TNC can connect to
+// the call another connection's host gave its TNC, so two programs talk as two stations.
 class TncServer final : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +64,7 @@ private:
     Clock &clock_;
     Setup setup_;
     ServeOptions options_;
+    SharedAir air_; // outlives the TNCs
     std::shared_ptr<Tnc> keptTnc_;
     QTcpServer server_;
     std::vector<std::unique_ptr<Session>> sessions_;

@@ -21,7 +21,7 @@ struct MenuEntry {
     const char *shortcut;
     BiText hint;
     bool checkable;
-    bool available; // the file transfers arrive with their own procedures
+    bool available; // the file transfers: enabled by a window that has them
 };
 
 constexpr BiText autobinRxHint{"Vastaanota tiedosto autobin-protokollalla.",
@@ -64,12 +64,12 @@ constexpr MenuEntry entries[] = {
      selectAllHint,
      false,
      true},
-    {E::AutobinRxFbb, Place::AutobinRx, "FBB1", {"FBB", "FBB"}, "", autobinRxHint, false, false},
-    {E::AutobinRxKrx, Place::AutobinRx, "KRX1", {"KRX", "KRX"}, "", autobinRxHint, false, false},
-    {E::AutobinRxT4, Place::AutobinRx, "T41", {"T4", "T4"}, "", autobinRxHint, false, false},
-    {E::AutobinTxFbb, Place::AutobinTx, "FBB2", {"FBB", "FBB"}, "", autobinTxHint, false, false},
-    {E::AutobinTxKrx, Place::AutobinTx, "KRX2", {"KRX", "KRX"}, "", autobinTxHint, false, false},
-    {E::AutobinTxT4, Place::AutobinTx, "T42", {"T4", "T4"}, "", autobinTxHint, false, false},
+    {E::AutobinRxFbb, Place::AutobinRx, "FBB1", {"FBB", "FBB"}, "", autobinRxHint, true, false},
+    {E::AutobinRxKrx, Place::AutobinRx, "KRX1", {"KRX", "KRX"}, "", autobinRxHint, true, false},
+    {E::AutobinRxT4, Place::AutobinRx, "T41", {"T4", "T4"}, "", autobinRxHint, true, false},
+    {E::AutobinTxFbb, Place::AutobinTx, "FBB2", {"FBB", "FBB"}, "", autobinTxHint, true, false},
+    {E::AutobinTxKrx, Place::AutobinTx, "KRX2", {"KRX", "KRX"}, "", autobinTxHint, true, false},
+    {E::AutobinTxT4, Place::AutobinTx, "T42", {"T4", "T4"}, "", autobinTxHint, true, false},
     {E::FileRx,
      Place::Transfer,
      "TiedostoRX1",
@@ -138,6 +138,13 @@ ChannelMenus::ChannelMenus(Language language, QWidget *owner)
         {Place::Transfer, transfer},
         {Place::Popup, popup_},
     };
+    for (const auto &[entry, place] :
+         {std::pair{E::AutobinRx, Place::AutobinRx}, std::pair{E::AutobinTx, Place::AutobinTx}}) {
+        QAction *submenu = menus.at(place)->menuAction();
+        submenu->setCheckable(true);
+        submenu->setEnabled(false);
+        actions_[entry] = submenu;
+    }
     for (const MenuEntry &entry : entries) {
         QAction *action = menus.at(entry.place)->addAction(entry.caption.in(language));
         action->setObjectName(QString::fromLatin1(entry.name));

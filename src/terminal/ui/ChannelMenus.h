@@ -16,6 +16,8 @@ enum class ChannelMenuEntry {
     Copy,
     Paste,
     SelectAll,
+    AutobinRx, // the submenu "Autobin RX", checked while a receive it started runs
+    AutobinTx,
     AutobinRxFbb,
     AutobinRxKrx,
     AutobinRxT4,

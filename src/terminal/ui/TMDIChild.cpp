@@ -2,6 +2,7 @@
 
 #include "foundation/CodePage.h"
 #include "terminal/ChannelColours.h"
+#include "terminal/FileTransfers.h"
 #include "terminal/LinkStatusReport.h"
 #include "terminal/QsoChannel.h"
 #include "terminal/TerminalTexts.h"
@@ -21,6 +22,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace krx {
 
@@ -37,8 +39,8 @@ constexpr int scriptListHeight = 70;
 
 } // namespace
 
-TMDIChild::TMDIChild(QsoChannel &engine, Language language, QWidget *parent)
-    : MdiChildWindow(parent), engine_(engine),
+TMDIChild::TMDIChild(QsoChannel &engine, Language language, FileTransfers *files, QWidget *parent)
+    : MdiChildWindow(parent), engine_(engine), files_(files),
       menus_(std::make_unique<ChannelMenus>(language, this)) {
     setObjectName(QStringLiteral("QSO%1").arg(engine.channel()));
     setWindowTitle(QStringLiteral("(%1) DISCONNECTED ").arg(engine.channel()));
@@ -55,6 +57,7 @@ TMDIChild::TMDIChild(QsoChannel &engine, Language language, QWidget *parent)
     layout->addWidget(statusBar_);
 
     connectMenus();
+    connectFileTransfers();
     connectEngine();
     // Typing goes to the TX pane whenever the window gets the focus.
     setFocusProxy(kirjoitus_);
@@ -198,6 +201,51 @@ void TMDIChild::connectEngine() {
     connect(&engine_.meter(), &TransferMeter::changed, this, &TMDIChild::showMeter);
     showScrollLock(engine_.scrollLock());
     showMeter();
+}
+
+void TMDIChild::connectFileTransfers() {
+    if (!files_)
+        return;
+    using V = AutobinVariant;
+    const std::pair<E, std::function<void()>> clicks[] = {
+        {E::AutobinRxFbb, [this] { files_->StartAutobinReceive(V::Mailbox); }},
+        {E::AutobinRxKrx, [this] { files_->StartAutobinReceive(V::Krx); }},
+        {E::AutobinRxT4, [this] { files_->StartAutobinReceive(V::T4); }},
+        {E::AutobinTxFbb, [this] { files_->StartAutobinSend(V::Mailbox); }},
+        {E::AutobinTxKrx, [this] { files_->StartAutobinSend(V::Krx); }},
+        {E::AutobinTxT4, [this] { files_->StartAutobinSend(V::T4); }},
+        {E::FileRx, [this] { files_->TiedostoRX1Click(); }},
+        {E::FileTx, [this] { files_->TiedostoTX1Click(); }},
+    };
+    for (const auto &[entry, click] : clicks) {
+        QAction *action = menus_->action(entry);
+        action->setEnabled(true);
+        // A click checks nothing by itself: the marks show what runs.
+        connect(action, &QAction::triggered, this, [this, click] {
+            click();
+            showFileTransfers();
+        });
+    }
+    menus_->action(E::AutobinRx)->setEnabled(true);
+    menus_->action(E::AutobinTx)->setEnabled(true);
+    connect(files_, &FileTransfers::changed, this, &TMDIChild::showFileTransfers);
+    showFileTransfers();
+}
+
+void TMDIChild::showFileTransfers() {
+    using V = AutobinVariant;
+    using D = FileTransfers::Direction;
+    const V receiving = files_->checkedEntry(D::Receive);
+    const V sending = files_->checkedEntry(D::Send);
+    const std::pair<E, bool> marks[] = {
+        {E::AutobinRx, receiving != V::None},       {E::AutobinTx, sending != V::None},
+        {E::AutobinRxFbb, receiving == V::Mailbox}, {E::AutobinRxKrx, receiving == V::Krx},
+        {E::AutobinRxT4, receiving == V::T4},       {E::AutobinTxFbb, sending == V::Mailbox},
+        {E::AutobinTxKrx, sending == V::Krx},       {E::AutobinTxT4, sending == V::T4},
+        {E::FileRx, files_->rawReceiving()},        {E::FileTx, files_->rawSending()},
+    };
+    for (const auto &[entry, checked] : marks)
+        menus_->action(entry)->setChecked(checked);
 }
 
 MdiChildWindow::EditActions TMDIChild::editActions() const {

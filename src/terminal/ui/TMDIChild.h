@@ -17,6 +17,7 @@ class QStatusBar;
 namespace krx {
 
 class ChannelMenus;
+class FileTransfers;
 class QsoChannel;
 class TextPaneView;
 class TypingPane;
@@ -30,8 +31,10 @@ public:
     // The link-state panel (the second) is wider when the longest state name needs it.
     static constexpr int statusPanelWidths[] = {200, 150, 120};
 
-    // The engine must outlive the window.
-    TMDIChild(QsoChannel &engine, Language language, QWidget *parent = nullptr);
+    // The engine must outlive the window, and so must the channel's file transfers, whose
+    // menu entries stay disabled without them.
+    TMDIChild(QsoChannel &engine, Language language, FileTransfers *files = nullptr,
+              QWidget *parent = nullptr);
     ~TMDIChild() override;
 
     int channel() const;
@@ -61,6 +64,8 @@ private:
     void buildMeter(Language language);
     void buildStatusBar();
     void connectMenus();
+    void connectFileTransfers();
+    void showFileTransfers();
     void connectEngine();
     void keepTxLinesWithinLimit();
     void showScrollLock(bool on);
@@ -72,6 +77,7 @@ private:
     void Liit1Click();
 
     QsoChannel &engine_;
+    FileTransfers *files_;
     std::unique_ptr<ChannelMenus> menus_;
     QGroupBox *txBox_ = nullptr;
     TypingPane *kirjoitus_ = nullptr;

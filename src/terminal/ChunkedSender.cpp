@@ -1,4 +1,4 @@
-#include "bbs/ChunkedSender.h"
+#include "terminal/ChunkedSender.h"
 
 #include "hostmode/SendOperations.h"
 #include "terminal/QsoChannel.h"
@@ -32,30 +32,65 @@ bool ChunkedSender::stopsAfter(int room, int chunks) {
 }
 
 void ChunkedSender::start(QByteArray data) {
-    data_ = std::move(data);
+    const int length = int(data.size());
+    start(
+        [data = std::move(data), at = 0](int size) mutable {
+            const QByteArray chunk = data.mid(at, size);
+            at += size;
+            return chunk;
+        },
+        length);
+}
+
+void ChunkedSender::start(Source source, int length) {
+    source_ = std::move(source);
+    length_ = length;
     sent_ = 0;
     chunkSize_ = channel_.paclen();
+    failed_ = false;
+}
+
+void ChunkedSender::clear() {
+    source_ = {};
+    length_ = 0;
+    sent_ = 0;
+}
+
+bool ChunkedSender::sendChunk(int size) {
+    const QByteArray chunk = source_(size);
+    if (chunk.size() != size) {
+        failed_ = true;
+        return false;
+    }
+    channel_.send().SendBytes(channel_.channel(), chunk);
+    sent_ += size;
+    channel_.meter().StepMeter(sent_);
+    return true;
+}
+
+void ChunkedSender::sendFirst() {
+    if (!failed_ && !done())
+        sendChunk(std::min(channel_.paclen(), length_ - sent_));
 }
 
 bool ChunkedSender::sendChunks() {
-    const int room = channel_.send().transmitRoom(channel_.channel());
-    if (!hasRoom(room, channel_.statusNumbers().unsentFrames))
+    if (failed_)
         return false;
+    const int room = channel_.send().transmitRoom(channel_.channel());
+    if (done() || !hasRoom(room, channel_.statusNumbers().unsentFrames))
+        return done();
     const int paclen = channel_.paclen();
-    const int length = size();
-    for (int chunks = 1; sent_ < length; ++chunks) {
-        const int remaining = length - sent_;
+    for (int chunks = 1; !done(); ++chunks) {
+        const int remaining = length_ - sent_;
         // The last two chunks share what is left about equally.
         if (remaining < 2 * paclen && chunkSize_ == paclen)
             chunkSize_ = remaining / 2 + 1;
-        const int chunk = std::min(chunkSize_, remaining);
-        channel_.send().SendBytes(channel_.channel(), data_.mid(sent_, chunk));
-        sent_ += chunk;
-        channel_.meter().StepMeter(sent_);
+        if (!sendChunk(std::min(chunkSize_, remaining)))
+            return false;
         if (stopsAfter(room, chunks))
             break;
     }
-    return sent_ >= length;
+    return done();
 }
 
 } // namespace krx
